@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+/// A width x height black card with `text` in white, 48 px, its top-left corner at
+/// x = width div 2 - (L div 2) * 36, y = height div 2 - 18 (L: UTF-16 length of text).
+[[nodiscard]] QImage MakeCard(int width, int height, const QString& text);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+/// The one slide show of a run: the pictures of the last scan and where the show stands.
+struct Show {
+    /// Full paths of the accepted pictures, in the folder's enumeration order.
+    std::vector<std::filesystem::path> FileList;
+    /// File names for display, entry i naming FileList[i] right after a scan.
+    std::vector<std::filesystem::path> Names;
+    /// How many pictures of FileList the show uses (may be trimmed by a pair start).
+    std::int32_t SlideCount = 0;
+    /// Entry s is the FileList index of the picture shown at step s.
+    std::vector<std::int32_t> SlideOrder;
+    /// -1: start card next; 0..SlideCount-1: that step's picture next; otherwise the end card.
+    std::int32_t SlidePos = -1;
+    /// True from a start until the end card has been drawn.
+    bool ShowRunning = false;
+};
