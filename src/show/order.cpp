@@ -8,7 +8,7 @@ void KeySort(std::vector<std::int32_t>& keys, std::vector<std::int32_t>& units, 
     if (count <= 1) return;
     const std::size_t u = std::min({static_cast<std::size_t>(count), keys.size(), units.size()});
     if (u <= 1) return;
-    // The exchange sort of Part 1.2 swaps only strictly greater neighbours, so its result is
+    // The pass-by-pass exchange sort swaps only strictly greater neighbours, so its result is
     // the stable ascending order by key; a stable merge sort gives the same in O(n log n).
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs(u);
     for (std::size_t i = 0; i < u; ++i) pairs[i] = {keys[i], units[i]};
