@@ -4,9 +4,10 @@
 #include <string>
 
 /// What the stepper needs of the screen. Each operation may throw to report a failure.
-class Display {
+/// (Not named "Display": the X11 headers that Qt pulls in already take that name.)
+class ShowDisplay {
 public:
-    virtual ~Display() = default;
+    virtual ~ShowDisplay() = default;
     /// Replaces the picture with a card carrying `text`.
     virtual void DrawCard(const std::u16string& text) = 0;
     /// Replaces the picture with the one read from `path`; throws when it cannot be loaded.

@@ -16,7 +16,7 @@ std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
 
 }  // namespace
 
-void SlideShow(Show& show, Display& display) {
+void SlideShow(Show& show, ShowDisplay& display) {
     if (!show.ShowRunning) return;
     try {
         if (show.SlidePos == -1) {

@@ -10,4 +10,4 @@ inline const std::u16string kEndCardText = u"終わりました";
 
 /// Advances the show by one step: start card, next picture or end card. Reports no failure:
 /// a failed step empties the picture and keeps SlidePos.
-void SlideShow(Show& show, Display& display);
+void SlideShow(Show& show, ShowDisplay& display);

@@ -19,7 +19,7 @@ using show_test::FixedKeys;
 using Events = std::vector<std::string>;
 
 /// Records every call; fails on request (with assorted exception types).
-class FakeDisplay : public Display {
+class FakeDisplay : public ShowDisplay {
 public:
     Events events;
     std::set<std::string> failing_paths;
