@@ -1,1 +1,31 @@
-// written next
+#include "card.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "card_font.h"
+
+QImage MakeCard(int width, int height, const QString& text)
+{
+    QImage card(width, height, QImage::Format_RGB32);
+    if (card.isNull()) {
+        return card;
+    }
+    card.fill(Qt::black);
+
+    const QFont font = CardFont();
+    QPainter painter(&card);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    const int length = static_cast<int>(text.size());
+    const int x = width / 2 - (length / 2) * 36;
+    const int y = height / 2 - 18;
+    // The corner is the top of the text's line, so the baseline sits one ascent below.
+    const QFontMetrics metrics(font, &card);
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    return card;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+/// Everything one libjpeg decompression touches, kept together on the heap so that a
+/// longjmp out of libjpeg never leaves it in a skipped frame. Plain data only: a step run
+/// under RunJpegStep may be abandoned at any point.
+struct JpegContext {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    /// Set once the body is being decoded: from then on a warning means damage.
+    bool warnings_are_errors;
+    /// The scan count past which decoding stops; 0 for no limit.
+    int max_scans;
+    char message[JMSG_LENGTH_MAX];
+
+    // A step's input and output.
+    const unsigned char* data;
+    std::size_t size;
+    int target_width;
+    int target_height;
+    unsigned char* pixels;
+    std::size_t stride;
+};
+
+/// Owns a JpegContext and releases libjpeg's memory whatever state it was left in.
+class JpegHandle {
+public:
+    /// A fresh context over `size` bytes at `data` (which must outlive the handle), with
+    /// errors routed to its jump buffer and no output on standard error.
+    JpegHandle(const unsigned char* data, std::size_t size);
+    ~JpegHandle();
+    JpegHandle(const JpegHandle&) = delete;
+    JpegHandle& operator=(const JpegHandle&) = delete;
+
+    [[nodiscard]] JpegContext& operator*() { return *context_; }
+    [[nodiscard]] JpegContext* operator->() { return context_.get(); }
+
+private:
+    std::unique_ptr<JpegContext> context_;
+};
+
+/// Runs `step` so that any libjpeg error inside it returns here: true when the step
+/// finished, false with ctx.message set when it was cut short. `step` must create no
+/// object with a destructor.
+[[nodiscard]] bool RunJpegStep(JpegContext& ctx, void (*step)(JpegContext&)) noexcept;
+
+/// Ends the running step with `message`, as libjpeg's own errors do.
+[[noreturn]] void FailJpegStep(JpegContext& ctx, const char* message);
+
+/// Creates the decompressor over the context's bytes and reads the header, failing the
+/// step when the header is unreadable or describes a picture that cannot become 8-bit RGB.
+void OpenJpeg(JpegContext& ctx);

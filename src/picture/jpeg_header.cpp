@@ -1,0 +1,17 @@
+#include "jpeg_header.h"
+
+#include <string>
+
+#include "jpeg_context.h"
+#include "picture_error.h"
+
+QSize ReadJpegSize(std::span<const unsigned char> bytes)
+{
+    JpegHandle jpeg(bytes.data(), bytes.size());
+    if (!RunJpegStep(*jpeg, OpenJpeg)) {
+        throw PictureError(std::string("Not a readable JPEG picture: ") + jpeg->message);
+    }
+    // libjpeg caps both sides at 65500, so they fit in int.
+    return QSize(static_cast<int>(jpeg->cinfo.image_width),
+                 static_cast<int>(jpeg->cinfo.image_height));
+}

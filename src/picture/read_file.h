@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+/// The largest picture file read into memory.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
+
+/// The whole content of a regular file of at most kMaxPictureFileBytes, opened read-only
+/// and without blocking. Throws PictureError when it cannot be opened, is not a regular
+/// file, is too big or cannot be read.
+[[nodiscard]] std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QStringDecoder>
+
+#include "jpeg_maker.h"
+#include "jpeg_picture.h"
+#include "picture_error.h"
+#include "temp_dir.h"
+
+namespace {
+
+void WriteFile(const std::filesystem::path& path, const jpeg_maker::Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// The message Load fails with, or "" when it loads.
+[[nodiscard]] std::string LoadFailure(const std::filesystem::path& path)
+{
+    try {
+        (void)JpegPicture::Load(path);
+    } catch (const PictureError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(LoadTest, ReadsTheFileAndItsHeader)
+{
+    const TempDir dir;
+    const jpeg_maker::Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(70, 45));
+    WriteFile(dir.path() / "a.jpg", jpeg);
+
+    const auto picture = JpegPicture::Load(dir.path() / "a.jpg");
+    EXPECT_EQ(picture->size(), QSize(70, 45));
+    EXPECT_EQ(picture->Scaled(QSize(70, 45)).size(), QSize(70, 45));
+}
+
+TEST(LoadTest, EmptyFileLoadsAndFailsWhenDrawn)
+{
+    const TempDir dir;
+    WriteFile(dir.path() / "empty.jpg", {});
+
+    const auto picture = JpegPicture::Load(dir.path() / "empty.jpg");
+    EXPECT_EQ(picture->size(), QSize(0, 0));
+    EXPECT_THROW((void)picture->Scaled(QSize(831, 612)), PictureError);
+}
+
+TEST(LoadTest, RefusesWhatIsNotARegularFileOrIsTooBig)
+{
+    const TempDir dir;
+    const std::filesystem::path fifo = dir.path() / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.jpg");
+    // Sparse: one byte past the limit costs no disk and must not be read.
+    const std::filesystem::path big = dir.path() / "big.jpg";
+    WriteFile(big, {});
+    ASSERT_EQ(::truncate(big.c_str(), (off_t{256} << 20) + 1), 0);
+
+    struct Case {
+        std::filesystem::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir.path() / "missing.jpg", "No such file"},
+        {fifo, "not a regular file"},  // opening it must not wait for a writer
+        {dir.path() / "folder.jpg", "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // would read forever
+        {big, "larger than 256 MiB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(LoadFailure(c.path).find(c.reason), std::string::npos)
+            << c.path << ": " << LoadFailure(c.path);
+    }
+}
+
+TEST(LoadTest, MessageIsUtf8EvenForANameThatIsNot)
+{
+    const TempDir dir;
+    const std::string message = LoadFailure(dir.path() / "\xff\xfe.jpg");
+    ASSERT_FALSE(message.empty());
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
+    EXPECT_FALSE(decoder.hasError()) << message;
+}
+
+}  // namespace
