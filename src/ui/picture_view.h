@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include "fit.h"
+#include "shown_picture.h"
+
+class QMouseEvent;
+class QPaintEvent;
+
+/// The picture area: paints its current picture fitted into itself (window colour around
+/// it, or everywhere when it has none) and reports clicks.
+class PictureView : public QWidget {
+    Q_OBJECT
+public:
+    /// An empty area named "Image1".
+    explicit PictureView(QWidget* parent = nullptr);
+
+    /// Shows `picture` from the next paint on; nullptr leaves the area empty.
+    void SetPicture(std::unique_ptr<ShownPicture> picture);
+    /// True while there is a picture to draw.
+    [[nodiscard]] bool HasPicture() const { return picture_ != nullptr; }
+    /// The designed size of the picture area.
+    [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    /// A left-button press and release, both on the area.
+    void clicked();
+    /// The current picture could not be drawn and was removed. Delivered from the event
+    /// loop, never from inside a paint, so a receiver may open a dialog.
+    void drawFailed(const QString& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    /// Makes sure `scaled_` holds the picture fitted to the current size; throws when the
+    /// picture cannot be drawn.
+    void Refit();
+    void DropPictureAndReport(const QString& message);
+
+    std::unique_ptr<ShownPicture> picture_;
+    // The picture scaled for the area size `scaledFor_`, so repaints do not rescale.
+    QImage scaled_;
+    FitRect fit_;
+    QSize scaledFor_;
+    bool pressed_ = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "key_source.h"
+#include "show.h"
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class TForm1;
+
+/// The settings window: picks the folder, lists and reorders the names found, sets the two
+/// options and starts the show. Owned by the main window; closing it only hides it.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    /// Asks the user for a folder; nothing when cancelled.
+    using FolderChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
+
+    /// A window of its own, owned by `form1` and sharing its show; `keys` shuffles every start.
+    TForm2(TForm1& form1, KeySource keys);
+
+    /// How "フォルダ指定" asks for the folder; replaceable so tests need no dialog.
+    FolderChooser ChooseFolder;
+
+private:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void MoveEntry(int delta);
+    void FillNames();
+
+    TForm1& form1_;
+    Show& show_;
+    KeySource keys_;
+    QListWidget* listBox1_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QPushButton* button2_ = nullptr;
+    QCheckBox* checkBox1_ = nullptr;
+    QCheckBox* checkBox2_ = nullptr;
+    QPushButton* button3_ = nullptr;
+    QPushButton* button4_ = nullptr;
+};

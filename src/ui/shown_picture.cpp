@@ -1,0 +1,40 @@
+#include "shown_picture.h"
+
+#include <utility>
+
+#include "jpeg_picture.h"
+
+namespace {
+
+class ShownJpeg final : public ShownPicture {
+public:
+    explicit ShownJpeg(std::unique_ptr<JpegPicture> picture) : picture_(std::move(picture)) {}
+    QSize size() const override { return picture_->size(); }
+    QImage Scaled(QSize target) override { return picture_->Scaled(target); }
+
+private:
+    std::unique_ptr<JpegPicture> picture_;
+};
+
+class ShownImage final : public ShownPicture {
+public:
+    explicit ShownImage(QImage image) : image_(std::move(image)) {}
+    QSize size() const override { return image_.size(); }
+    QImage Scaled(QSize target) override {
+        if (target == image_.size()) return image_;
+        return image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+private:
+    QImage image_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShownPicture> MakeShownJpeg(std::unique_ptr<JpegPicture> picture) {
+    return std::make_unique<ShownJpeg>(std::move(picture));
+}
+
+std::unique_ptr<ShownPicture> MakeShownImage(QImage image) {
+    return std::make_unique<ShownImage>(std::move(image));
+}
