@@ -33,22 +33,36 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::BuildMenu() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    file->setObjectName(QStringLiteral("File1"));
+    // The actions live in their own list, as the menu items that show them do not own them.
+    auto* actions = new QObject(this);
+    actions->setObjectName(QStringLiteral("ActionList1"));
 
-    QAction* tool = file->addAction(QStringLiteral("ツール"));
+    auto* tool = new QAction(QStringLiteral("Action1"), actions);
     tool->setObjectName(QStringLiteral("Action1"));
     connect(tool, &QAction::triggered, this, [this] { Guarded([this] { ToolClick(); }); });
 
-    file->addSeparator()->setObjectName(QStringLiteral("N1"));
-
-    QAction* exit = file->addAction(QStringLiteral("終了(&X)"));
+    auto* exit = new QAction(QStringLiteral("終了(&X)"), actions);
     exit->setObjectName(QStringLiteral("FileExit1"));
     exit->setToolTip(QStringLiteral("終了"));
     exit->setStatusTip(QStringLiteral("アプリケーションを終了する"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("File1"));
+    // "ツール" keeps its own caption; "終了(&X)" shows its action's.
+    AddMenuItem(file, QStringLiteral("Tool"), QStringLiteral("ツール"), tool);
+    file->addSeparator()->setObjectName(QStringLiteral("N1"));
+    AddMenuItem(file, QStringLiteral("Exit1"), exit->text(), exit);
+}
+
+void TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    item->setToolTip(action->toolTip());
+    item->setStatusTip(action->statusTip());
+    connect(item, &QAction::triggered, action, &QAction::trigger);
 }
 
 void TForm1::SetSettingsWindow(QWidget* form2) {

@@ -9,7 +9,9 @@
 #include "display.h"
 #include "show.h"
 
+class QAction;
 class QCloseEvent;
+class QMenu;
 class QShowEvent;
 class PictureView;
 
@@ -44,6 +46,7 @@ private:
     void Image1Click();
     void ToolClick();
     void BuildMenu();
+    void AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     void BringSettingsForward();
 
     Show show_;

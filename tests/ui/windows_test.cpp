@@ -86,14 +86,27 @@ TEST_F(WindowsTest, MenuHoldsToolSeparatorAndExit) {
 
     const QList<QAction*> items = file->actions();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0], &MenuAction("Action1"));
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("Tool"));
     EXPECT_EQ(items[0]->text(), QStringLiteral("ツール"));
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[1]->objectName(), QStringLiteral("N1"));
-    EXPECT_EQ(items[2], &MenuAction("FileExit1"));
+    EXPECT_EQ(items[2]->objectName(), QStringLiteral("Exit1"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("終了(&X)"));
-    EXPECT_EQ(items[2]->toolTip(), QStringLiteral("終了"));
-    EXPECT_EQ(items[2]->statusTip(), QStringLiteral("アプリケーションを終了する"));
+    EXPECT_EQ(MenuAction("FileExit1").text(), QStringLiteral("終了(&X)"));
+    for (QAction* exit : {items[2], &MenuAction("FileExit1")}) {
+        EXPECT_EQ(exit->toolTip(), QStringLiteral("終了"));
+        EXPECT_EQ(exit->statusTip(), QStringLiteral("アプリケーションを終了する"));
+    }
+}
+
+TEST_F(WindowsTest, MenuItemsRunTheirActions) {
+    auto* file = Form1().findChild<QMenu*>(QStringLiteral("File1"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(Form2().close());
+    file->actions()[0]->trigger();  // ツール
+    EXPECT_TRUE(Form2().isVisible());
+    file->actions()[2]->trigger();  // 終了(&X)
+    EXPECT_FALSE(Form1().isVisible());
 }
 
 TEST_F(WindowsTest, ClosedSettingsWindowIsHiddenAndToolBringsItBackAsItWas) {
