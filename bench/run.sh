@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 benches=(
   scan/bench_scan
   decode/bench_decode
+  click/bench_click
 )
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=ON >/dev/null

@@ -7,11 +7,18 @@
 
 #include "card_font.h"
 
-QImage MakeCard(int width, int height, const QString& text)
+QImage MakeCard(int width, int height, const QString& text, qreal dpr)
 {
-    QImage card(width, height, QImage::Format_RGB32);
+    // Screens go up to a ratio of 4 or so; a wild value (or NaN) gives the plain card.
+    const bool device_pixels = dpr > 1.0 && dpr <= 8.0;
+    QImage card(device_pixels ? qRound(width * dpr) : width, device_pixels ? qRound(height * dpr) : height,
+                QImage::Format_RGB32);
     if (card.isNull()) {
         return card;
+    }
+    if (device_pixels) {
+        // The painter then works in logical pixels and puts the text at the same place.
+        card.setDevicePixelRatio(dpr);
     }
     card.fill(Qt::black);
 

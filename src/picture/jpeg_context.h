@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +20,9 @@ struct JpegContext {
     bool warnings_are_errors;
     /// The scan count past which decoding stops; 0 for no limit.
     int max_scans;
+    /// The scans counted so far and the work they take together (see kMaxScanWork).
+    int counted_scans;
+    std::uint64_t scan_work;
     char message[JMSG_LENGTH_MAX];
 
     // A step's input and output.

@@ -28,6 +28,18 @@ void CountScans(j_common_ptr common)
     if (ctx.max_scans > 0 && cinfo->input_scan_number > ctx.max_scans) {
         FailJpegStep(ctx, "the picture has more than 100 scans");
     }
+    // Each scan is counted once, when its header has been read and before its data is.
+    if (cinfo->input_scan_number != ctx.counted_scans) {
+        ctx.counted_scans = cinfo->input_scan_number;
+        const std::uint64_t coefficients = static_cast<std::uint64_t>(cinfo->Se - cinfo->Ss + 1);
+        for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+            const jpeg_component_info& c = *cinfo->cur_comp_info[i];
+            ctx.scan_work += Pixels(c.width_in_blocks, c.height_in_blocks) * (coefficients + kScanWorkPerBlock);
+        }
+        if (ctx.scan_work > kMaxScanWork) {
+            FailJpegStep(ctx, "the picture's scans take too long to decode");
+        }
+    }
 }
 
 void SetScale(jpeg_decompress_struct& cinfo, int numerator)

@@ -9,6 +9,21 @@
 #include <QImage>
 #include <QSize>
 
+#include "file_identity.h"
+
+/// What decoding a picture's bytes has produced so far; it can move to another picture
+/// made from the same bytes.
+struct JpegDecode {
+    /// The decode at the DCT scale last needed, or null.
+    QImage image;
+    /// No scale gives more pixels than `image` holds.
+    bool is_largest = false;
+    /// The decode's failure; set once, it is thrown by every draw.
+    std::optional<std::string> failure;
+    /// The last resample of `image`, so drawing at that size again costs nothing.
+    QImage resampled;
+};
+
 /// A JPEG file held in memory: loading reads the bytes and the header, decoding waits
 /// for the first draw and happens at the size drawn.
 class JpegPicture {
@@ -27,21 +42,43 @@ public:
     /// The same from bytes already in memory (header read as above).
     [[nodiscard]] static std::unique_ptr<JpegPicture> FromBytes(std::vector<unsigned char> bytes);
 
-    /// The header's size; 0 x 0 for an empty file.
-    [[nodiscard]] QSize size() const { return size_; }
+    /// Which version of the file Load read (all zero for FromBytes).
+    [[nodiscard]] const FileIdentity& identity() const { return identity_; }
 
-    /// The picture resampled smoothly to exactly `target` pixels (Format_RGB32; a null image
-    /// for an empty target). Decodes at the smallest DCT scale that covers `target` and keeps
-    /// that decode for later calls that need no more pixels. Throws PictureError for an
-    /// empty file, a damaged body or a picture over the decoder's limits, and again on
-    /// every later call without decoding again.
+    /// The upright size: the header's, sides swapped when the EXIF orientation turns the
+    /// picture a quarter turn; 0 x 0 for an empty file.
+    [[nodiscard]] QSize size() const { return size_; }
+    /// The EXIF orientation read at load, 1..8; 1 when absent or malformed.
+    [[nodiscard]] int orientation() const { return orientation_; }
+
+    /// The picture turned upright and resampled smoothly to exactly `target` pixels
+    /// (Format_RGB32; a null image for an empty target). Decodes at the smallest DCT scale
+    /// that covers `target` and keeps that decode (and the last resample) for later calls
+    /// that need no more pixels.
+    /// Throws PictureError for an empty file, a damaged body or a picture over the decoder's
+    /// limits, and again on every later call without decoding again.
     [[nodiscard]] QImage Scaled(QSize target);
+
+    /// True when Scaled(target) would have to decode first.
+    [[nodiscard]] bool NeedsDecode(QSize target) const;
+    /// What has been decoded so far, resampled to `target` without decoding; null when
+    /// nothing has been.
+    [[nodiscard]] QImage ScaledFromKept(QSize target) const;
+
+    /// Hands over what decoding has produced, leaving this picture undecoded.
+    [[nodiscard]] JpegDecode TakeDecode();
+    /// Takes over a decode of the very same bytes (the caller checks, e.g. by identity()).
+    void AdoptDecode(JpegDecode decode);
 
 private:
     std::vector<unsigned char> bytes_;
     QSize size_{0, 0};
+    int orientation_ = 1;
     QImage decoded_;
     /// No scale gives more pixels than decoded_ holds.
     bool decoded_is_largest_ = false;
     std::optional<std::string> failure_;
+    /// The last resample of decoded_, so drawing at that size again costs nothing.
+    QImage resampled_;
+    FileIdentity identity_;
 };

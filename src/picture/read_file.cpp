@@ -1,8 +1,10 @@
 #include "read_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,9 +46,19 @@ private:
     throw PictureError("Cannot read \"" + DisplayName(path) + "\": " + what);
 }
 
+[[nodiscard]] std::int64_t Nanoseconds(const timespec& time)
+{
+    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+}
+
 }  // namespace
 
 std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
+{
+    return ReadPictureFileWithIdentity(path).bytes;
+}
+
+PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path)
 {
     // Non-blocking so that a FIFO or a device slipped in under a picture's name cannot
     // stall the open; such files are refused just below.
@@ -83,5 +95,9 @@ std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
-    return bytes;
+    const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
+                                static_cast<std::uint64_t>(status.st_ino),
+                                static_cast<std::int64_t>(status.st_size),
+                                Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+    return {std::move(bytes), identity};
 }

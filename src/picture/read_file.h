@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "file_identity.h"
+
 /// The largest picture file read into memory.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
@@ -11,3 +13,12 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 /// and without blocking. Throws PictureError when it cannot be opened, is not a regular
 /// file, is too big or cannot be read.
 [[nodiscard]] std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path);
+
+/// A file's content and the identity that fstat gave the descriptor it was read from.
+struct PictureFile {
+    std::vector<unsigned char> bytes;
+    FileIdentity identity;
+};
+
+/// ReadPictureFile, also telling which version of the file was read.
+[[nodiscard]] PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path);

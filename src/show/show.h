@@ -18,4 +18,9 @@ struct Show {
     std::int32_t SlidePos = -1;
     /// True from a start until the end card has been drawn.
     bool ShowRunning = false;
+    /// True when the last forward step failed and emptied the picture area, so the card or
+    /// picture that was on screen before it (that of step SlidePos - 1) is gone; going back
+    /// then shows that one again instead of the one before it. Cleared by every step that
+    /// succeeds, forward or back.
+    bool LastStepFailed = false;
 };

@@ -3,10 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-/// The FileList index of step `pos`, or -1 when the order (possibly left over from before a
-/// rescan) does not cover that step or points outside the list.
 std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
     if (pos < 0 || static_cast<std::size_t>(pos) >= show.SlideOrder.size()) return -1;
     const std::int32_t i = show.SlideOrder[static_cast<std::size_t>(pos)];
@@ -14,14 +10,13 @@ std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
     return i;
 }
 
-}  // namespace
-
 void SlideShow(Show& show, ShowDisplay& display) {
     if (!show.ShowRunning) return;
     try {
         if (show.SlidePos == -1) {
             display.DrawCard(kStartCardText);
             show.SlidePos = 0;
+            show.LastStepFailed = false;
             return;
         }
         if (show.SlidePos < show.SlideCount) {
@@ -29,6 +24,7 @@ void SlideShow(Show& show, ShowDisplay& display) {
             if (i >= 0) {
                 display.LoadPicture(show.FileList[static_cast<std::size_t>(i)]);
                 ++show.SlidePos;
+                show.LastStepFailed = false;
                 return;
             }
             // The first position that the order does not cover ends the show.
@@ -36,7 +32,9 @@ void SlideShow(Show& show, ShowDisplay& display) {
         display.DrawCard(kEndCardText);
         display.ShowSettings();
         show.ShowRunning = false;
+        show.LastStepFailed = false;
     } catch (...) {
+        show.LastStepFailed = true;
         try {
             display.ClearPicture();
         } catch (...) {

@@ -7,11 +7,14 @@
 #include <QPointer>
 
 #include "display.h"
+#include "prefetcher.h"
 #include "show.h"
 
 class QAction;
 class QCloseEvent;
 class QMenu;
+class QEvent;
+class QKeyEvent;
 class QShowEvent;
 class PictureView;
 
@@ -29,6 +32,10 @@ public:
     void SetSettingsWindow(QWidget* form2);
     /// Advances the show by one step.
     void SlideShow();
+    /// Takes the show back one step.
+    void SlideBack();
+    /// The worker that decodes the next step's picture ahead.
+    [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
 
     // What the stepper draws with (see ShowDisplay).
     void DrawCard(const std::u16string& text) override;
@@ -39,6 +46,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// The presenter's keys: forward, back, fullscreen.
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -48,9 +58,23 @@ private:
     void BuildMenu();
     void AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     void BringSettingsForward();
+    void ToggleFullScreen();
+    /// Has the next step's picture decoded ahead, or drops what was asked when none comes.
+    void SchedulePrefetch();
+    void StartPrefetch();
+    /// Has the picture on screen decoded larger on the worker, the area having outgrown it.
+    void DecodeShownLarger();
+    /// On the worker's news: hands a larger decode of the picture on screen to the area.
+    void PrefetchFinished();
 
     Show show_;
     PictureView* image1_ = nullptr;
     QPointer<QWidget> form2_;
     bool shownOnce_ = false;
+    // The file of the picture on screen (empty for a card or nothing), and whether the
+    // worker is decoding it larger.
+    std::filesystem::path shownPath_;
+    bool refitPending_ = false;
+    // Last, so that its worker is joined before anything it was asked about goes.
+    Prefetcher prefetch_;
 };

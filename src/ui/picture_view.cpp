@@ -24,6 +24,7 @@ void PictureView::SetPicture(std::unique_ptr<ShownPicture> picture) {
     picture_ = std::move(picture);
     scaled_ = QImage();
     scaledFor_ = QSize();
+    decodeHere_ = false;
     update();
 }
 
@@ -32,12 +33,33 @@ QSize PictureView::sizeHint() const {
 }
 
 void PictureView::Refit() {
-    if (scaledFor_ == size()) return;
+    const qreal ratio = devicePixelRatioF();
+    if (scaledFor_ == size() && scaledRatio_ == ratio) return;
     const QSize own = picture_->size();
-    fit_ = FitPicture(own.width(), own.height(), width(), height());
+    const QSize area = PaintArea();
+    fit_ = FitPicture(own.width(), own.height(), area.width(), area.height());
     scaled_ = QImage();
-    if (fit_.width > 0 && fit_.height > 0) scaled_ = picture_->Scaled(QSize(fit_.width, fit_.height));
+    if (fit_.width > 0 && fit_.height > 0) {
+        // The fit stays in logical pixels; the picture is resampled to the device's pixels
+        // under it, so a HiDPI screen shows it sharp in the same place.
+        const QSize target(qRound(fit_.width * ratio), qRound(fit_.height * ratio));
+        if (decodeElsewhere_ && !decodeHere_ && picture_->NeedsDecode(target)) {
+            // The old pixels, scaled, until the larger decode comes.
+            scaled_ = picture_->ScaledFromKept(target);
+            if (!scaled_.isNull()) emit needsDecode();
+        }
+        if (scaled_.isNull()) scaled_ = picture_->Scaled(target);
+        scaled_.setDevicePixelRatio(ratio);
+    }
     scaledFor_ = size();
+    scaledRatio_ = ratio;
+}
+
+void PictureView::TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path) {
+    if (!picture_) return;
+    if (!picture_->TakeDecode(prefetcher, path)) decodeHere_ = true;
+    scaledFor_ = QSize();
+    update();
 }
 
 void PictureView::DropPictureAndReport(const QString& message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 
 class QMouseEvent;
 class QPaintEvent;
+class Prefetcher;
 
 /// The picture area: paints its current picture fitted into itself (window colour around
 /// it, or everywhere when it has none) and reports clicks.
@@ -27,8 +29,19 @@ public:
     [[nodiscard]] bool HasPicture() const { return picture_ != nullptr; }
     /// The designed size of the picture area.
     [[nodiscard]] QSize sizeHint() const override;
+    /// The area pictures are fitted into, in logical pixels; they are resampled to the fit
+    /// times devicePixelRatioF().
+    [[nodiscard]] QSize PaintArea() const { return size(); }
+    /// While on, a paint that would first have to decode the picture larger paints the
+    /// pixels at hand scaled and emits needsDecode instead.
+    void SetDecodeElsewhere(bool on) { decodeElsewhere_ = on; }
+    /// Takes the decode that `prefetcher` made of `path` after needsDecode; when it is not
+    /// of this picture's file, the next paint decodes here. Repaints either way.
+    void TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path);
 
 signals:
+    /// The picture needs decoding at the area's new size (see SetDecodeElsewhere).
+    void needsDecode();
     /// A left-button press and release, both on the area.
     void clicked();
     /// The current picture could not be drawn and was removed. Delivered from the event
@@ -51,5 +64,9 @@ private:
     QImage scaled_;
     FitRect fit_;
     QSize scaledFor_;
+    qreal scaledRatio_ = 1.0;
     bool pressed_ = false;
+    bool decodeElsewhere_ = false;
+    // The decode asked for elsewhere could not be used: this picture decodes here.
+    bool decodeHere_ = false;
 };

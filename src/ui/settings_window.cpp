@@ -3,11 +3,15 @@
 #include <utility>
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
 
+#include "dropped_folder.h"
 #include "folder_dialog.h"
 #include "fonts.h"
 #include "guarded.h"
@@ -62,6 +66,8 @@ TForm2::TForm2(TForm1& form1, KeySource keys)
     setTabOrder(checkBox2_, button3_);
     setTabOrder(button3_, button4_);
 
+    setAcceptDrops(true);
+
     connect(button1_, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(button2_, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
     connect(button3_, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
@@ -71,14 +77,33 @@ TForm2::TForm2(TForm1& form1, KeySource keys)
 void TForm2::Button1Click() {
     const std::optional<std::filesystem::path> folder = ChooseFolder(&form1_);
     if (!folder) return;
+    ScanChosenFolder(*folder);
+}
+
+void TForm2::ScanChosenFolder(const std::filesystem::path& folder) {
     try {
-        ScanFolder(show_, *folder);
+        ScanFolder(show_, folder);
     } catch (...) {
         // A failed scan has emptied the model; the list follows it before the report.
         FillNames();
         throw;
     }
     FillNames();
+}
+
+void TForm2::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFolder(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm2::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppedFolder(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm2::dropEvent(QDropEvent* event) {
+    const std::optional<std::filesystem::path> folder = DroppedFolder(event->mimeData());
+    if (!folder) return;
+    event->acceptProposedAction();
+    Guarded([this, &folder] { ScanChosenFolder(*folder); });
 }
 
 void TForm2::Button2Click() {

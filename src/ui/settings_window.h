@@ -10,6 +10,9 @@
 #include "show.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QListWidget;
 class QPushButton;
 class TForm1;
@@ -28,8 +31,15 @@ public:
     /// How "フォルダ指定" asks for the folder; replaceable so tests need no dialog.
     FolderChooser ChooseFolder;
 
+protected:
+    /// A folder dragged from a file manager is scanned as if the folder dialog had chosen it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void Button1Click();
+    void ScanChosenFolder(const std::filesystem::path& folder);
     void Button2Click();
     void Button3Click();
     void Button4Click();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "jpeg_picture.h"
+#include "prefetcher.h"
 
 namespace {
 
@@ -11,6 +12,11 @@ public:
     explicit ShownJpeg(std::unique_ptr<JpegPicture> picture) : picture_(std::move(picture)) {}
     QSize size() const override { return picture_->size(); }
     QImage Scaled(QSize target) override { return picture_->Scaled(target); }
+    bool NeedsDecode(QSize target) const override { return picture_->NeedsDecode(target); }
+    QImage ScaledFromKept(QSize target) const override { return picture_->ScaledFromKept(target); }
+    bool TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path) override {
+        return prefetcher.Take(path, *picture_);
+    }
 
 private:
     std::unique_ptr<JpegPicture> picture_;
@@ -19,7 +25,8 @@ private:
 class ShownImage final : public ShownPicture {
 public:
     explicit ShownImage(QImage image) : image_(std::move(image)) {}
-    QSize size() const override { return image_.size(); }
+    // A card made in device pixels is fitted by its logical size.
+    QSize size() const override { return image_.deviceIndependentSize().toSize(); }
     QImage Scaled(QSize target) override {
         if (target == image_.size()) return image_;
         return image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,0 +1,150 @@
+#include "prefetcher.h"
+
+#include <utility>
+
+#include <QtGlobal>
+
+#include "fit.h"
+#include "picture_error.h"
+
+
+Prefetcher::Prefetcher(std::function<void()> finished)
+    : finished_(std::move(finished)), worker_([this] { Run(); })
+{
+}
+
+Prefetcher::~Prefetcher()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        pending_.reset();
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void Prefetcher::Request(const std::filesystem::path& path, QSize area, double pixel_ratio)
+{
+    std::optional<Result> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = Job{++generation_, path, area, pixel_ratio};
+        dropped = std::exchange(result_, std::nullopt);
+    }
+    changed_.notify_all();
+}
+
+void Prefetcher::Cancel()
+{
+    std::optional<Result> dropped;
+    const std::lock_guard lock(mutex_);
+    ++generation_;
+    pending_.reset();
+    dropped = std::exchange(result_, std::nullopt);
+}
+
+void Prefetcher::SetWhenBusy(WhenBusy when_busy)
+{
+    const std::lock_guard lock(mutex_);
+    when_busy_ = when_busy;
+}
+
+bool Prefetcher::Take(const std::filesystem::path& path, JpegPicture& picture)
+{
+    std::optional<Result> taken;
+    {
+        std::unique_lock lock(mutex_);
+        if (when_busy_ == WhenBusy::Wait) {
+            // Only the decode of this very file is worth waiting for.
+            const auto working_on_it = [&] {
+                return (busy_with_ && *busy_with_ == path) || (pending_ && pending_->path == path);
+            };
+            changed_.wait(lock, [&] { return !working_on_it(); });
+        }
+        taken = std::exchange(result_, std::nullopt);
+        if (taken && taken->path == path && taken->identity == picture.identity()) {
+            ++taken_;
+        } else {
+            taken.reset();
+        }
+    }
+    // Dropped or handed over outside the lock: freeing big images takes a moment.
+    if (!taken) {
+        return false;
+    }
+    picture.AdoptDecode(std::move(taken->decode));
+    return true;
+}
+
+bool Prefetcher::HasResultFor(const std::filesystem::path& path) const
+{
+    const std::lock_guard lock(mutex_);
+    return result_ && result_->path == path;
+}
+
+std::uint64_t Prefetcher::TakenCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return taken_;
+}
+
+std::optional<Prefetcher::Result> Prefetcher::Decode(const Job& job)
+{
+    std::unique_ptr<JpegPicture> picture;
+    try {
+        picture = JpegPicture::Load(job.path);
+    } catch (const PictureError&) {
+        // The step's own load will fail (or, if the file has come back, load afresh).
+        return std::nullopt;
+    }
+    const QSize size = picture->size();
+    const FitRect fit = FitPicture(size.width(), size.height(), job.area.width(), job.area.height());
+    // The very size the picture area asks for, so that its first paint only draws.
+    const QSize target(qRound(fit.width * job.pixel_ratio), qRound(fit.height * job.pixel_ratio));
+    try {
+        (void)picture->Scaled(target);
+    } catch (const PictureError&) {
+        // Kept in the decode: the step's draw reports it, once.
+    }
+    return Result{job.path, picture->identity(), picture->TakeDecode()};
+}
+
+void Prefetcher::Run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || pending_; });
+        if (stopping_) {
+            return;
+        }
+        const Job job = std::move(*pending_);
+        pending_.reset();
+        busy_with_ = job.path;
+        lock.unlock();
+
+        std::optional<Result> result;
+        try {
+            result = Decode(job);
+        } catch (...) {
+            // Out of memory or the like: the step decodes for itself.
+        }
+
+        lock.lock();
+        busy_with_.reset();
+        const bool wanted = job.generation == generation_ && !stopping_;
+        std::optional<Result> stale;
+        if (wanted && result) {
+            result_ = std::move(result);
+        } else {
+            stale = std::move(result);
+        }
+        lock.unlock();
+        changed_.notify_all();
+        stale.reset();
+        if (wanted && finished_) {
+            finished_();
+        }
+        lock.lock();
+    }
+}

@@ -1,0 +1,29 @@
+#include "present_keys.h"
+
+#include <QKeyEvent>
+
+PresentKey PresentKeyFor(const QKeyEvent& event) {
+    // A held key would race through the show and past its end card, which cannot be undone.
+    if (event.isAutoRepeat()) return PresentKey::None;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return PresentKey::None;
+    switch (event.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return PresentKey::Forward;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_Backspace:
+        return PresentKey::Back;
+    case Qt::Key_F11:
+        return PresentKey::ToggleFullScreen;
+    case Qt::Key_Escape:
+        return PresentKey::LeaveFullScreen;
+    default:
+        return PresentKey::None;
+    }
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+
+#include "fit.h"
+#include "picture_view.h"
+#include "ui_fixture.h"
+
+namespace {
+
+const QColor kRed(220, 30, 30);
+
+class PresentFullScreen : public WindowsTest {
+protected:
+    void ShowOnePicture() {
+        WriteSolidJpeg(Dir() / "p0.jpg", {600, 800}, kRed);
+        ChooseAndScan(Dir());
+        Click(Button(2));
+        ClickImage1();
+        ASSERT_EQ(ShowState().SlidePos, 1);
+    }
+
+    /// The portrait picture fills its fit in the area as it is now, and nothing beside it.
+    void ExpectFitted() {
+        const QImage shot = Shot();
+        ASSERT_EQ(shot.size(), Image1().size());
+        const FitRect fit = FitPicture(600, 800, Image1().width(), Image1().height());
+        const int y = fit.y + fit.height / 2;
+        EXPECT_TRUE(Near(shot.pixel(fit.x + 2, y), kRed));
+        EXPECT_TRUE(Near(shot.pixel(fit.x + fit.width - 3, y), kRed));
+        EXPECT_TRUE(Near(shot.pixel(fit.x + fit.width / 2, fit.y + fit.height - 2), kRed));
+        if (fit.x >= 2) {
+            EXPECT_EQ(QColor(shot.pixel(fit.x - 2, y)), WindowColour());
+            EXPECT_EQ(QColor(shot.pixel(fit.x + fit.width + 1, y)), WindowColour());
+        }
+    }
+};
+
+TEST_F(PresentFullScreen, F11TogglesEscLeaves) {
+    ShowOnePicture();
+    const QSize designed = Image1().size();
+    ASSERT_EQ(designed, QSize(831, 612));
+
+    for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
+        QTest::keyClick(&Form1(), Qt::Key_F11);
+        QTRY_VERIFY(Form1().isFullScreen());
+        EXPECT_TRUE(Form1().menuBar()->isHidden());
+        QTRY_COMPARE(Image1().geometry(), Form1().rect());
+        EXPECT_NE(Image1().size(), designed);
+        ExpectFitted();
+        EXPECT_EQ(ShowState().SlidePos, 1) << "toggling is no step";
+
+        QTest::keyClick(&Form1(), leave);
+        QTRY_VERIFY(!Form1().isFullScreen());
+        EXPECT_FALSE(Form1().menuBar()->isHidden());
+        QTRY_COMPARE(Image1().size(), designed);
+        ExpectFitted();
+    }
+    // Escape outside fullscreen does nothing.
+    QTest::keyClick(&Form1(), Qt::Key_Escape);
+    EXPECT_FALSE(Form1().isFullScreen());
+    EXPECT_EQ(ShowState().SlidePos, 1);
+}
+
+TEST_F(PresentFullScreen, EndCardBringsTheSettingsWindowAboveIt) {
+    ShowOnePicture();
+    QTest::keyClick(&Form1(), Qt::Key_F11);
+    QTRY_VERIFY(Form1().isFullScreen());
+    Form1().activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &Form1());
+
+    QTest::keyClick(&Form1(), Qt::Key_Space);
+    EXPECT_FALSE(ShowState().ShowRunning);
+    QTRY_VERIFY(Form2().isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &Form2());
+    EXPECT_TRUE(Form1().isFullScreen());
+    EXPECT_EQ(Form2().parentWidget(), &Form1());
+    EXPECT_TRUE(Form2().isWindow());
+}
+
+}  // namespace
