@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "bench_support.h"
 #include "forms.h"
 #include "full_decode.h"
 #include "next_step.h"
@@ -55,44 +56,11 @@ double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0) {
-            return std::strtol(line.c_str() + length, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 long MinorFaults(int who)
 {
     rusage usage{};
     ::getrusage(who, &usage);
     return usage.ru_minflt;
-}
-
-void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 double FullDecodeMs(const fs::path& file)
@@ -168,7 +136,7 @@ void ClickToPixels(Windows& windows, const fs::path& dir)
         const auto bytes = MakePhotoJpeg(c.width, c.height, c.progressive);
         // Every file holds the same picture, so whichever the shuffle puts next costs the same.
         for (int i = 0; i < 2 * c.pairs + 1; ++i) {
-            WriteFile(folder / ("p" + std::to_string(i) + ".jpg"), bytes);
+            WriteFile(folder / NumberedJpeg(i), bytes);
         }
         const fs::path sample = folder / "p0.jpg";
         (void)FullDecodeMs(sample);  // warm the page cache and the code
@@ -275,7 +243,7 @@ void Faults(Windows& windows, const fs::path& dir)
     const fs::path folder = dir / "faults";
     fs::create_directories(folder);
     for (int i = 0; i < 6; ++i) {
-        WriteFile(folder / ("p" + std::to_string(i) + ".jpg"), MakePhotoJpeg(6000 + 2 * i, 4000, false));
+        WriteFile(folder / NumberedJpeg(i), MakePhotoJpeg(6000 + 2 * i, 4000, false));
     }
     windows.Start(folder);
     std::vector<double> ui, whole;
@@ -326,21 +294,6 @@ int MeasurePeak(const char* mode, const fs::path& folder)
     return 0;
 }
 
-long PeakInFreshProcess(const char* self, const char* mode, const fs::path& folder)
-{
-    const std::string command = std::string("'") + self + "' --peak " + mode + " '" + folder.string() + "'";
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) {
-        return -1;
-    }
-    long kib = -1;
-    if (std::fscanf(child, "%ld", &kib) != 1) {
-        kib = -1;
-    }
-    ::pclose(child);
-    return kib;
-}
-
 void PeakMemory(const char* self, const fs::path& dir)
 {
     std::printf("\nPeak resident memory (VmHWM) of a fresh process\n");
@@ -350,7 +303,7 @@ void PeakMemory(const char* self, const fs::path& dir)
         const fs::path folder = dir / (progressive ? "peak-progressive" : "peak-baseline");
         fs::create_directories(folder);
         for (int i = 0; i < 4; ++i) {
-            WriteFile(folder / ("p" + std::to_string(i) + ".jpg"), MakePhotoJpeg(6000 + 2 * i, 4000, progressive));
+            WriteFile(folder / NumberedJpeg(i), MakePhotoJpeg(6000 + 2 * i, 4000, progressive));
         }
         const long kib = PeakInFreshProcess(self, "show", folder);
         std::printf("after four 24 MP %-12s pictures       %6.1f MB\n", progressive ? "progressive" : "baseline",

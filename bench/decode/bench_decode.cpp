@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "fit.h"
 #include "full_decode.h"
 #include "jpeg_picture.h"
@@ -60,57 +61,17 @@ double MillisecondsOf(long (*work)(const fs::path&), const fs::path& file)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-long HighWaterKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 /// Child mode: the growth of this fresh process's peak resident memory over one draw.
 int MeasurePeak(const std::string& mode, const fs::path& file)
 {
-    const long before = HighWaterKiB();
+    const long before = StatusKiB("VmHWM:");
     if (mode == "ours") {
         (void)DrawLikeTheWindow(file);
     } else {
         (void)DecodeFullSize(file);
     }
-    std::printf("%ld\n", HighWaterKiB() - before);
+    std::printf("%ld\n", StatusKiB("VmHWM:") - before);
     return 0;
-}
-
-long PeakInFreshProcess(const char* self, const char* mode, const fs::path& file)
-{
-    const std::string command = std::string("'") + self + "' --peak " + mode + " '" + file.string() + "'";
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) {
-        return -1;
-    }
-    long kib = -1;
-    if (std::fscanf(child, "%ld", &kib) != 1) {
-        kib = -1;
-    }
-    ::pclose(child);
-    return kib;
-}
-
-void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -159,7 +120,7 @@ int main(int argc, char** argv)
         }
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("%-18s %7.1f %10.1f %10.1f %7.2fx %8.2f - %5.2fx\n", c.name,
-                    double(fs::file_size(file)) / 1e6, Median(ours), Median(full), Median(ratios), *low,
+                    double(fs::file_size(file)) / 1e6, SpreadOf(ours).median, SpreadOf(full).median, SpreadOf(ratios).median, *low,
                     *high);
     }
 
