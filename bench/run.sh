@@ -7,6 +7,7 @@ benches=(
   scan/bench_scan
   decode/bench_decode
   click/bench_click
+  soak/bench_soak
 )
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=ON >/dev/null

@@ -29,3 +29,6 @@ export TSAN_OPTIONS=halt_on_error=1:suppressions=$top/tests/tsan.supp
 for tests in build-tsan/tests/prefetch/prefetch_tests build-tsan/tests/ui/ui_tests; do
   QT_QPA_PLATFORM=offscreen "$tests"
 done
+
+# The fuzz targets over every seed and kept regression input, then a short fixed-seed campaign.
+bash scripts/fuzz.sh replay && bash scripts/fuzz.sh short

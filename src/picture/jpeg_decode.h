@@ -11,10 +11,11 @@ inline constexpr std::uint64_t kMaxDecodePixels = std::uint64_t{64} << 20;
 /// The most scans a picture may have to be drawn.
 inline constexpr int kMaxScans = 100;
 /// The most decoding work a picture may take to be drawn, counted per scan as its blocks
-/// times (coefficients in the scan + kScanWorkPerBlock). Enough for a 64-megapixel 4:2:0 or
-/// a 48-megapixel 4:4:4 progressive photo; a file that repeats full scans over a big frame
-/// stops after a second or so instead of decoding the same coefficients a hundred times.
-inline constexpr std::uint64_t kMaxScanWork = 8 * kMaxDecodePixels;
+/// times (coefficients in the scan + kScanWorkPerBlock). Enough for a 64-megapixel colour
+/// photo in the usual progressive codings (4:2:0 or 4:4:4; CMYK up to some 45 megapixels);
+/// a file that repeats full scans over a big frame stops after two seconds or so instead of
+/// decoding the same coefficients a hundred times.
+inline constexpr std::uint64_t kMaxScanWork = 12 * kMaxDecodePixels;
 /// What visiting one block in one scan costs besides its coefficients, in coefficients.
 inline constexpr std::uint64_t kScanWorkPerBlock = 16;
 

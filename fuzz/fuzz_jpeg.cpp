@@ -1,0 +1,46 @@
+// Fuzzes the picture path a show takes: the file's bytes are loaded as a picture and drawn at
+// the size it gets in the main window's area, then once more at a smaller size, which reuses
+// the kept decode. Refusals are PictureError; anything else (a crash, a sanitizer report, an
+// image of the wrong size) is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <QImage>
+#include <QSize>
+
+#include "fit.h"
+#include "jpeg_picture.h"
+#include "picture_error.h"
+
+namespace {
+
+constexpr int kAreaWidth = 831;
+constexpr int kAreaHeight = 612;
+
+void Draw(JpegPicture& picture, QSize target) {
+    const QImage image = picture.Scaled(target);
+    if (target.isEmpty()) return;
+    if (image.size() != target || image.format() != QImage::Format_RGB32) {
+        std::fprintf(stderr, "Scaled(%dx%d) gave %dx%d in format %d\n", target.width(),
+                     target.height(), image.width(), image.height(), static_cast<int>(image.format()));
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        auto picture = JpegPicture::FromBytes(std::vector<unsigned char>(data, data + size));
+        const QSize s = picture->size();
+        const FitRect fit = FitPicture(s.width(), s.height(), kAreaWidth, kAreaHeight);
+        Draw(*picture, QSize(fit.width, fit.height));
+        Draw(*picture, QSize(fit.width / 3, fit.height / 3));
+    } catch (const PictureError&) {
+        // A refused picture is the expected outcome for most inputs.
+    }
+    return 0;
+}
