@@ -5,7 +5,7 @@
 #include "folder_dialog.h"
 
 int main(int argc, char** argv) {
-    // Widget tests need no display; this also lets test discovery run the binary anywhere.
+    // Window tests need no display; this also lets test discovery run the binary anywhere.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorimbel"));
