@@ -102,7 +102,7 @@ long() {
             echo "== run $run ended with a finding; going on with the time left"
     done
     echo "== long campaign summary ($run runs, ended $(date))"
-    echo "executions: $(cat "$dir"/run-*.log | awk -F': *' '/stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')"
+    echo "executions: $(cat "$dir"/run-*.log | awk '/stat::number_of_executed_units/ { n += $NF } END { print n + 0 }')"
     echo "last status: $(cat "$dir"/run-*.log | grep -E '^#[0-9]+' | tail -n 1)"
     echo "corpus: $(find "$corpus" -type f | wc -l) inputs"
     echo "findings:"
