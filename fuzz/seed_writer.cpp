@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jpeg_fixtures.h"
+#include "jpeg_surgery.h"
 
 namespace fs = std::filesystem;
 using fixture::Bytes;
@@ -48,30 +49,30 @@ std::vector<std::pair<std::string, Bytes>> JpegSeeds() {
     add("sampling_422", with(Small(32, 16), [](JpegRecipe& r) { r.sampling = Sampling::k422; }));
     add("sampling_444", with(Small(16, 16), [](JpegRecipe& r) { r.sampling = Sampling::k444; }));
     add("odd_size", fixture::MakeJpeg(Small(17, 9)));
-    add("exif_quarter_turn", fixture::WithExifOrientation(fixture::MakeJpeg(Small(24, 16)), 6, true));
-    add("exif_mirrored_intel", fixture::WithExifOrientation(fixture::MakeJpeg(Small(16, 24)), 5, false));
+    add("exif_quarter_turn", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(24, 16)), 6, true));
+    add("exif_mirrored_intel", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(16, 24)), 5, false));
 
     Bytes big = fixture::MakeJpeg(Small(16, 16));
-    fixture::SetSize(big, 65500, 65500);
+    jpeg_kit::SetSize(big, 65500, 65500);
     add("huge_header", big);
     Bytes big_progressive = with(Small(16, 16), [](JpegRecipe& r) { r.progressive = true; });
-    fixture::SetSize(big_progressive, 65500, 65500);
+    jpeg_kit::SetSize(big_progressive, 65500, 65500);
     add("huge_header_progressive", big_progressive);
     Bytes twelve = fixture::MakeJpeg(Small(16, 16));
-    fixture::SetPrecision(twelve, 12);
+    jpeg_kit::SetPrecision(twelve, 12);
     add("precision_12", twelve);
     Bytes lossless = fixture::MakeJpeg(Small(16, 16));
-    fixture::SetFrameCode(lossless, 0xC3);
+    jpeg_kit::SetFrameCode(lossless, 0xC3);
     add("lossless", lossless);
     // Just past the decoder's scan limit, still small.
     const Bytes progressive = with(Small(8, 8), [](JpegRecipe& r) {
         r.space = ColourSpace::Gray;
         r.progressive = true;
     });
-    add("many_scans", fixture::WithScanCount(progressive, 120));
+    add("many_scans", jpeg_kit::WithScanCount(progressive, 120));
     const Bytes base = fixture::MakeJpeg(Small(32, 32));
-    add("truncated_half", fixture::Truncated(base, base.size() / 2));
-    add("comment_length_lies", fixture::WithComment(base, 0xFFFF));
+    add("truncated_half", jpeg_kit::Truncated(base, base.size() / 2));
+    add("comment_length_lies", jpeg_kit::WithComment(base, 0xFFFF));
     return seeds;
 }
 

@@ -8,6 +8,7 @@
 #include "exif_maker.h"
 #include "exif_orientation.h"
 #include "jpeg_maker.h"
+#include "jpeg_surgery.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        const Bytes s = exif_maker::ExifSegment(exif_maker::TiffBlock(Orientation(6)));
                        Bytes b = Plain();
-                       b.insert(b.begin() + static_cast<std::ptrdiff_t>(jpeg_maker::BodyStart(b)), s.begin(), s.end());
+                       b.insert(b.begin() + static_cast<std::ptrdiff_t>(jpeg_kit::BodyStart(b)), s.begin(), s.end());
                        return b;
                    },
                    1}),

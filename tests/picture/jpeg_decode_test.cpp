@@ -5,6 +5,7 @@
 
 #include "jpeg_decode.h"
 #include "jpeg_maker.h"
+#include "jpeg_surgery.h"
 #include "jpeg_picture.h"
 #include "picture_error.h"
 
@@ -202,7 +203,7 @@ TEST_P(PixelLimitTest, HugeHeadersLoadAndFailAtDraw)
 {
     Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(64, 48));
     const QSize declared = GetParam().declared;
-    jpeg_maker::SetFrameSize(jpeg, declared.width(), declared.height());
+    jpeg_kit::SetSize(jpeg, declared.width(), declared.height());
 
     EXPECT_EQ(JpegPicture::FromBytes(jpeg)->size(), declared);
     const std::string failure = DrawFailure(jpeg);
@@ -217,19 +218,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PixelLimitTest,
                                          LimitCase{{65500, 1024}, false}),
                          [](const testing::TestParamInfo<LimitCase>& info) { return SizeName(info.param.declared); });
 
-[[nodiscard]] Bytes TwoBandProgressive(const QImage& image)
+[[nodiscard]] Bytes FullPrecisionProgressive(const QImage& image)
 {
     Recipe recipe;
     recipe.colour = Colour::Gray;
-    recipe.two_band_scans = true;
+    recipe.full_precision_scans = true;
     return jpeg_maker::Encode(image, recipe);
 }
 
 TEST(ScanLimitTest, HundredScansDrawAndOneMoreFails)
 {
-    const Bytes jpeg = TwoBandProgressive(jpeg_maker::TestImage(64, 48));
-    EXPECT_EQ(DrawFailure(jpeg_maker::WithScanCount(jpeg, 100)), "");
-    EXPECT_NE(DrawFailure(jpeg_maker::WithScanCount(jpeg, 101)).find("more than 100 scans"), std::string::npos);
+    const Bytes jpeg = FullPrecisionProgressive(jpeg_maker::TestImage(64, 48));
+    EXPECT_EQ(DrawFailure(jpeg_kit::WithScanCount(jpeg, 100)), "");
+    EXPECT_NE(DrawFailure(jpeg_kit::WithScanCount(jpeg, 101)).find("more than 100 scans"), std::string::npos);
 }
 
 TEST(ScanLimitTest, TenThousandScansStopAtTheLimit)
@@ -238,7 +239,7 @@ TEST(ScanLimitTest, TenThousandScansStopAtTheLimit)
     // still cost a pass over all 16384 blocks.
     QImage flat(1024, 1024, QImage::Format_RGB32);
     flat.fill(qRgb(90, 90, 90));
-    const Bytes jpeg = jpeg_maker::WithScanCount(TwoBandProgressive(flat), 10000);
+    const Bytes jpeg = jpeg_kit::WithScanCount(FullPrecisionProgressive(flat), 10000);
     EXPECT_NE(DrawFailure(jpeg).find("more than 100 scans"), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jpeg_maker.h"
+#include "jpeg_surgery.h"
 #include "jpeg_picture.h"
 #include "picture_error.h"
 
@@ -47,36 +48,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadHeader{"NotAJpeg", [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; }},
         BadHeader{"OnlyTheStartMarker", [] { return Bytes{0xFF, 0xD8}; }},
-        BadHeader{"CommentRunsPastTheEnd", [] { return jpeg_maker::WithLyingComment(Baseline(), 60000); }},
+        BadHeader{"CommentRunsPastTheEnd", [] { return jpeg_kit::WithComment(Baseline(), 60000); }},
         BadHeader{"FrameLengthTooShort",
                   [] {
                       Bytes b = Baseline();
-                      jpeg_maker::SetFrameLength(b, 5);
+                      jpeg_kit::SetFrameLength(b, 5);
                       return b;
                   }},
         BadHeader{"ZeroHeight",
                   [] {
                       Bytes b = Baseline();
-                      jpeg_maker::SetFrameSize(b, 64, 0);
+                      jpeg_kit::SetSize(b, 64, 0);
                       return b;
                   }},
         BadHeader{"ZeroWidth",
                   [] {
                       Bytes b = Baseline();
-                      jpeg_maker::SetFrameSize(b, 0, 48);
+                      jpeg_kit::SetSize(b, 0, 48);
                       return b;
                   }},
-        BadHeader{"TwoHundredFiftyFiveComponents", [] { return jpeg_maker::WithComponents(Baseline(), 255); }},
+        BadHeader{"TwoHundredFiftyFiveComponents", [] { return jpeg_kit::WithComponents(Baseline(), 255); }},
         BadHeader{"TwelveBit",
                   [] {
                       Bytes b = Baseline();
-                      jpeg_maker::SetFramePrecision(b, 12);
+                      jpeg_kit::SetPrecision(b, 12);
                       return b;
                   }},
         BadHeader{"Lossless",
                   [] {
                       Bytes b = Baseline();
-                      jpeg_maker::SetFrameCode(b, 0xC3);
+                      jpeg_kit::SetFrameCode(b, 0xC3);
                       return b;
                   }},
         // libjpeg reads this header happily but has no RGB for two unnamed components.
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnreadableHeaderTest, EveryCutBeforeTheBodyFailsAtLoad)
 {
     for (const Bytes& whole : {Baseline(), Progressive()}) {
-        const std::size_t body = jpeg_maker::BodyStart(whole);
+        const std::size_t body = jpeg_kit::BodyStart(whole);
         for (std::size_t size = 1; size < body; ++size) {
             const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
             EXPECT_THROW((void)JpegPicture::FromBytes(cut), PictureError) << "cut at " << size;
@@ -102,7 +103,7 @@ TEST(UnreadableHeaderTest, EveryCutBeforeTheBodyFailsAtLoad)
 TEST(UnreadableHeaderTest, MessageSaysWhatIsWrong)
 {
     Bytes twelve = Baseline();
-    jpeg_maker::SetFramePrecision(twelve, 12);
+    jpeg_kit::SetPrecision(twelve, 12);
     try {
         (void)JpegPicture::FromBytes(twelve);
         FAIL() << "a 12-bit picture loaded";
@@ -140,7 +141,7 @@ TEST_P(DamagedBodyTest, LoadsButFailsEveryDraw)
 
 [[nodiscard]] Bytes WithEndMarkerMidway(Bytes whole)
 {
-    const std::size_t at = (jpeg_maker::BodyStart(whole) + whole.size()) / 2;
+    const std::size_t at = (jpeg_kit::BodyStart(whole) + whole.size()) / 2;
     whole.at(at) = 0xFF;
     whole.at(at + 1) = 0xD9;
     return whole;
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedBody{"CutJustAfterScanHeader",
                     [] {
                         const Bytes b = Baseline();
-                        return Cut(b, jpeg_maker::BodyStart(b));
+                        return Cut(b, jpeg_kit::BodyStart(b));
                     }},
         DamagedBody{"CutMidway",
                     [] {

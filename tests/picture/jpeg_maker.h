@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include <QImage>
 
-/// JPEG files made by code for the picture tests, libjpeg's own reading of them, and byte
-/// surgery that damages them in one way each.
+#include "jpeg_encode.h"
+
+/// Photo-like JPEGs made from a QImage for the picture tests, and libjpeg's own reading of
+/// them to compare with. jpeg_surgery.h damages them.
 namespace jpeg_maker {
 
-using Bytes = std::vector<unsigned char>;
+using jpeg_kit::Bytes;
 
 enum class Colour { YCbCr, Gray, AdobeCmyk, AdobeYcck, PlainCmyk, Unknown2 };
 
@@ -23,8 +22,9 @@ struct Recipe {
     /// A restart marker every this many MCUs; 0 for none.
     unsigned int restart_interval = 0;
     int quality = 92;
-    /// One spectral band per scan, Ah = Al = 0: DC then AC 1..63, for each component in turn.
-    bool two_band_scans = false;
+    /// Progressive in full-precision scans: one DC scan, then AC 1..63 for each component, so
+    /// that repeating the last scan stays a valid progression.
+    bool full_precision_scans = false;
 };
 
 /// A smooth colour picture with some edges and texture, like a small photo.
@@ -40,26 +40,5 @@ struct Recipe {
 /// Mean absolute difference over all four bytes of every pixel of two RGB32 images of the
 /// same size.
 [[nodiscard]] double MeanError(const QImage& a, const QImage& b);
-
-/// Where the first segment with marker `code` starts (at its 0xFF); aborts when none.
-[[nodiscard]] std::size_t FindMarker(const Bytes& jpeg, unsigned char code);
-
-/// Where the first scan's entropy data starts.
-[[nodiscard]] std::size_t BodyStart(const Bytes& jpeg);
-
-/// The picture with its baseline frame header (SOF0) rewritten by the given edits.
-void SetFrameSize(Bytes& jpeg, int width, int height);
-void SetFramePrecision(Bytes& jpeg, int bits);
-void SetFrameCode(Bytes& jpeg, unsigned char code);
-void SetFrameLength(Bytes& jpeg, int length);
-
-/// The picture with its frame declaring `count` components, the segment length agreeing.
-[[nodiscard]] Bytes WithComponents(const Bytes& jpeg, int count);
-
-/// The picture with a comment right after the start marker claiming `claimed` bytes.
-[[nodiscard]] Bytes WithLyingComment(const Bytes& jpeg, int claimed);
-
-/// A progressive picture whose last scan is repeated until the file holds `scans` scans.
-[[nodiscard]] Bytes WithScanCount(const Bytes& jpeg, int scans);
 
 }  // namespace jpeg_maker

@@ -14,6 +14,7 @@
 
 #include "fit.h"
 #include "jpeg_maker.h"
+#include "jpeg_surgery.h"
 #include "jpeg_picture.h"
 #include "picture_error.h"
 #include "prefetcher.h"
@@ -166,7 +167,7 @@ TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
 {
     const fs::path path = dir_.path() / "damaged.jpg";
     Bytes damaged = first_;
-    damaged.resize(jpeg_maker::BodyStart(first_) + 200);
+    damaged.resize(jpeg_kit::BodyStart(first_) + 200);
     Write(path, damaged);
     std::string expected;
     try {

@@ -19,6 +19,7 @@
 
 #include "guards.h"
 #include "jpeg_fixtures.h"
+#include "jpeg_surgery.h"
 #include "picture_view.h"
 #include "read_watch.h"
 #include "robust_files.h"
@@ -137,49 +138,49 @@ const std::vector<BadInput> kCases = {
     {"random_bytes", Outcome::LoadFailure, File("noise.jpg", [] { return Random(4096); })},
     {"truncated_in_header_tables", Outcome::LoadFailure, File("cut.jpg", [] {
          const Bytes b = Textured();
-         return fixture::Truncated(b, fixture::First(b, 0xDB).offset + 20);
+         return jpeg_kit::Truncated(b, jpeg_kit::First(b, 0xDB).offset + 20);
      })},
     {"frame_length_lies", Outcome::LoadFailure,
-     File("sof.jpg", [] { return Edited(Textured(), [](Bytes& b) { fixture::SetFrameLength(b, 14); }); })},
+     File("sof.jpg", [] { return Edited(Textured(), [](Bytes& b) { jpeg_kit::SetFrameLength(b, 14); }); })},
     {"comment_length_past_end", Outcome::LoadFailure,
-     File("com.jpg", [] { return fixture::WithComment(Textured(), 0xFFFF); })},
+     File("com.jpg", [] { return jpeg_kit::WithComment(Textured(), 0xFFFF); })},
     {"zero_height", Outcome::LoadFailure,
-     File("flat.jpg", [] { return Edited(Solid(), [](Bytes& b) { fixture::SetSize(b, 32, 0); }); })},
+     File("flat.jpg", [] { return Edited(Solid(), [](Bytes& b) { jpeg_kit::SetSize(b, 32, 0); }); })},
     {"255_components", Outcome::LoadFailure,
-     File("many.jpg", [] { return fixture::WithComponents(Solid(), 255); })},
+     File("many.jpg", [] { return jpeg_kit::WithComponents(Solid(), 255); })},
     {"precision_12_bits", Outcome::LoadFailure,
-     File("deep.jpg", [] { return Edited(Solid(), [](Bytes& b) { fixture::SetPrecision(b, 12); }); })},
+     File("deep.jpg", [] { return Edited(Solid(), [](Bytes& b) { jpeg_kit::SetPrecision(b, 12); }); })},
     {"lossless", Outcome::LoadFailure,
-     File("lossless.jpg", [] { return Edited(Solid(), [](Bytes& b) { fixture::SetFrameCode(b, 0xC3); }); })},
+     File("lossless.jpg", [] { return Edited(Solid(), [](Bytes& b) { jpeg_kit::SetFrameCode(b, 0xC3); }); })},
 
     // A sound header over a damaged or missing body.
     {"truncated_after_scan_header", Outcome::DrawFailure, File("cut.jpg", [] {
          const Bytes b = Textured();
-         return fixture::Truncated(b, fixture::BodyStart(b));
+         return jpeg_kit::Truncated(b, jpeg_kit::BodyStart(b));
      })},
     {"truncated_at_half", Outcome::DrawFailure, File("cut.jpg", [] {
          const Bytes b = Textured();
-         return fixture::Truncated(b, b.size() / 2);
+         return jpeg_kit::Truncated(b, b.size() / 2);
      })},
     {"truncated_at_99_percent", Outcome::DrawFailure, File("cut.jpg", [] {
          const Bytes b = Textured();
-         return fixture::Truncated(b, b.size() * 99 / 100);
+         return jpeg_kit::Truncated(b, b.size() * 99 / 100);
      })},
     {"missing_end_marker", Outcome::DrawFailure, File("cut.jpg", [] {
          const Bytes b = Textured();
-         return fixture::Truncated(b, fixture::EndMarker(b));
+         return jpeg_kit::Truncated(b, jpeg_kit::EndMarker(b));
      })},
     {"flipped_body_bits", Outcome::DrawFailure, File("flip.jpg", [] {
          const Bytes b = Textured();
-         return fixture::WithFlippedBody(b, (fixture::EndMarker(b) - fixture::BodyStart(b)) / 2, 8);
+         return jpeg_kit::WithFlippedBody(b, (jpeg_kit::EndMarker(b) - jpeg_kit::BodyStart(b)) / 2, 8);
      })},
     {"huge_baseline_header", Outcome::DrawFailure,
-     File("huge.jpg", [] { return Edited(Solid(), [](Bytes& b) { fixture::SetSize(b, 65500, 65500); }); })},
+     File("huge.jpg", [] { return Edited(Solid(), [](Bytes& b) { jpeg_kit::SetSize(b, 65500, 65500); }); })},
     {"huge_progressive_header", Outcome::DrawFailure, File("huge.jpg", [] {
-         return Edited(Solid(Progressive()), [](Bytes& b) { fixture::SetSize(b, 65500, 65500); });
+         return Edited(Solid(Progressive()), [](Bytes& b) { jpeg_kit::SetSize(b, 65500, 65500); });
      })},
     {"ten_thousand_scans", Outcome::DrawFailure,
-     File("scans.jpg", [] { return fixture::WithScanCount(Solid(Progressive()), 10000); })},
+     File("scans.jpg", [] { return jpeg_kit::WithScanCount(Solid(Progressive()), 10000); })},
     // Each scan of a big frame is a pass over all its blocks, and arithmetic coding runs on
     // past the end of a tiny body without a warning: only the decoder's limits stop it.
     {"ten_thousand_scans_full_size", Outcome::DrawFailure, File("scans.jpg", [] {
@@ -188,8 +189,8 @@ const std::vector<BadInput> kCases = {
          r.full_precision_scans = true;
          r.arithmetic = true;
          Bytes b = Solid(r);
-         fixture::SetSize(b, 8192, 8192);
-         return fixture::WithScanCount(b, 10000);
+         jpeg_kit::SetSize(b, 8192, 8192);
+         return jpeg_kit::WithScanCount(b, 10000);
      })},
 
     // Sound pictures, some in unusual codings or with extra bytes.

@@ -8,6 +8,7 @@
 #include "folder_snapshot.h"
 #include "guards.h"
 #include "jpeg_fixtures.h"
+#include "jpeg_surgery.h"
 #include "robust_files.h"
 #include "temp_folder.h"
 #include "windows_driver.h"
@@ -37,7 +38,7 @@ void FillMixedFolder(const fs::path& f) {
     r.arithmetic = true;
     WriteFile(f / "04.jpg", fixture::MakeJpeg(r));
     WriteFile(f / "05 empty.jpg", {});
-    WriteFile(f / "06 cut.jpg", fixture::Truncated(body, body.size() / 2));
+    WriteFile(f / "06 cut.jpg", jpeg_kit::Truncated(body, body.size() / 2));
     WriteFile(f / "notes.txt", Bytes{'h', 'i', '\n'});
     WriteFile(f / "other.jpeg", baseline);
     fs::create_symlink("01 title.jpg", f / "07 link.jpg");

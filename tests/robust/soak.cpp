@@ -4,6 +4,7 @@
 
 #include "guards.h"
 #include "jpeg_fixtures.h"
+#include "jpeg_surgery.h"
 #include "robust_files.h"
 #include "windows_driver.h"
 
@@ -54,9 +55,9 @@ void FillSoakFolders(const fs::path& root) {
     for (int i = 0; i < 12; ++i) WriteFile(f / ("good_" + std::to_string(i) + ".jpg"), fixture::MakeJpeg(Good(i)));
     const Bytes big = fixture::MakeJpeg(Good(9));
     WriteFile(f / (std::string(kDrawFails) + "_empty.jpg"), {});
-    WriteFile(f / (std::string(kDrawFails) + "_cut.jpg"), fixture::Truncated(big, big.size() / 2));
+    WriteFile(f / (std::string(kDrawFails) + "_cut.jpg"), jpeg_kit::Truncated(big, big.size() / 2));
     Bytes huge = fixture::MakeJpeg(Good(0));
-    fixture::SetSize(huge, 65500, 65500);
+    jpeg_kit::SetSize(huge, 65500, 65500);
     WriteFile(f / (std::string(kDrawFails) + "_huge.jpg"), huge);
     WriteFile(f / "load_fails.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
     WriteFile(f / "readme.txt", Bytes{'h', 'i'});

@@ -1,80 +1,10 @@
-#include "jpeg_fixtures.h"
+#include "jpeg_surgery.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include <jpeglib.h>
-
-namespace fixture {
+namespace jpeg_kit {
 
 namespace {
-
-/// A fixture that libjpeg refuses to encode is a bug in the fixture, not a test outcome.
-[[noreturn]] void EncodeFailed(j_common_ptr cinfo) {
-    char message[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, message);
-    std::fprintf(stderr, "fixture: libjpeg cannot encode: %s\n", message);
-    std::abort();
-}
-
-[[noreturn]] void FixtureBug(const char* what) {
-    std::fprintf(stderr, "fixture: %s\n", what);
-    std::abort();
-}
-
-int Clamp(int v) { return std::clamp(v, 0, 255); }
-
-/// A small deterministic noise value in -40..40 for pixel (x, y).
-int Noise(int x, int y) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h % 81) - 40;
-}
-
-int Luma(const Rgb& c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
-
-/// The recipe's pixels in the encoder's input layout, one row after the other.
-std::vector<JSAMPLE> Pixels(const JpegRecipe& r, int components) {
-    std::vector<JSAMPLE> px;
-    px.reserve(static_cast<std::size_t>(r.width) * r.height * components);
-    for (int y = 0; y < r.height; ++y) {
-        for (int x = 0; x < r.width; ++x) {
-            const int n = r.textured ? Noise(x, y) : 0;
-            const Rgb c{Clamp(r.colour.r + n), Clamp(r.colour.g - n), Clamp(r.colour.b + n / 2)};
-            switch (r.space) {
-                case ColourSpace::Gray:
-                    px.push_back(static_cast<JSAMPLE>(Luma(c)));
-                    break;
-                case ColourSpace::YCbCr:
-                    px.insert(px.end(), {static_cast<JSAMPLE>(c.r), static_cast<JSAMPLE>(c.g),
-                                         static_cast<JSAMPLE>(c.b)});
-                    break;
-                case ColourSpace::Cmyk:
-                case ColourSpace::Ycck:
-                    // Inverted (Adobe) ink with no black: the stored channels equal R, G, B.
-                    px.insert(px.end(), {static_cast<JSAMPLE>(c.r), static_cast<JSAMPLE>(c.g),
-                                         static_cast<JSAMPLE>(c.b), 255});
-                    break;
-            }
-        }
-    }
-    return px;
-}
-
-void SetSampling(jpeg_compress_struct& c, Sampling s) {
-    const int h = s == Sampling::k444 ? 1 : 2;
-    const int v = s == Sampling::k420 ? 2 : 1;
-    c.comp_info[0].h_samp_factor = h;
-    c.comp_info[0].v_samp_factor = v;
-    for (int i = 1; i < c.num_components; ++i) {
-        c.comp_info[i].h_samp_factor = 1;
-        c.comp_info[i].v_samp_factor = 1;
-    }
-}
 
 void PutU16(Bytes& b, std::size_t at, int value) {
     b.at(at) = static_cast<unsigned char>((value >> 8) & 0xFF);
@@ -91,81 +21,6 @@ bool EndsEntropyData(const Bytes& b, std::size_t at) {
 }
 
 }  // namespace
-
-Bytes MakeJpeg(const JpegRecipe& r) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    err.error_exit = EncodeFailed;
-    jpeg_create_compress(&c);
-
-    unsigned char* out = nullptr;
-    unsigned long out_size = 0;
-    jpeg_mem_dest(&c, &out, &out_size);
-
-    c.image_width = static_cast<JDIMENSION>(r.width);
-    c.image_height = static_cast<JDIMENSION>(r.height);
-    switch (r.space) {
-        case ColourSpace::Gray:
-            c.input_components = 1;
-            c.in_color_space = JCS_GRAYSCALE;
-            break;
-        case ColourSpace::YCbCr:
-            c.input_components = 3;
-            c.in_color_space = JCS_RGB;
-            break;
-        case ColourSpace::Cmyk:
-        case ColourSpace::Ycck:
-            c.input_components = 4;
-            c.in_color_space = JCS_CMYK;
-            break;
-    }
-    jpeg_set_defaults(&c);
-    if (r.space == ColourSpace::Ycck) jpeg_set_colorspace(&c, JCS_YCCK);
-    if (r.space == ColourSpace::YCbCr) SetSampling(c, r.sampling);
-    jpeg_set_quality(&c, r.quality, TRUE);
-    std::vector<jpeg_scan_info> scans;
-    if (r.progressive && r.full_precision_scans) {
-        jpeg_scan_info dc{};
-        dc.comps_in_scan = c.num_components;
-        for (int i = 0; i < c.num_components; ++i) dc.component_index[i] = i;
-        scans.push_back(dc);
-        for (int i = 0; i < c.num_components; ++i) {
-            jpeg_scan_info ac{};
-            ac.comps_in_scan = 1;
-            ac.component_index[0] = i;
-            ac.Ss = 1;
-            ac.Se = 63;
-            scans.push_back(ac);
-        }
-        c.scan_info = scans.data();
-        c.num_scans = static_cast<int>(scans.size());
-    } else if (r.progressive) {
-        jpeg_simple_progression(&c);
-    }
-    c.arith_code = r.arithmetic ? TRUE : FALSE;
-    c.restart_in_rows = r.restart_rows;
-
-    std::vector<JSAMPLE> px = Pixels(r, c.input_components);
-    const std::size_t stride = static_cast<std::size_t>(r.width) * c.input_components;
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = px.data() + c.next_scanline * stride;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-
-    Bytes bytes(out, out + out_size);
-    std::free(out);
-    return bytes;
-}
-
-Rgb ExpectedColour(const JpegRecipe& r) {
-    if (r.space != ColourSpace::Gray) return r.colour;
-    const int y = Luma(r.colour);
-    return {y, y, y};
-}
 
 std::vector<Segment> Segments(const Bytes& b) {
     std::vector<Segment> out;
@@ -309,4 +164,4 @@ Bytes WithFlippedBody(const Bytes& jpeg, std::size_t from, std::size_t count) {
     return out;
 }
 
-}  // namespace fixture
+}  // namespace jpeg_kit
