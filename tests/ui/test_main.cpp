@@ -5,6 +5,11 @@
 #include "folder_dialog.h"
 
 int main(int argc, char** argv) {
+#ifdef TEST_SCALE_FACTOR
+    // Set before the application exists, so every widget gets this device pixel ratio
+    // however the binary is started.
+    qputenv("QT_SCALE_FACTOR", TEST_SCALE_FACTOR);
+#endif
     // Window tests need no display; this also lets test discovery run the binary anywhere.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
