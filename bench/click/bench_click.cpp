@@ -323,12 +323,7 @@ int main(int argc, char** argv)
         return MeasurePeak(argv[2], argv[3]);
     }
 
-    std::string pattern = (fs::temp_directory_path() / "sorimbel-bench-click-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
+    const fs::path dir = FreshTempFolder("click");
     {
         Windows windows;
         ClickToPixels(windows, dir);

@@ -1,11 +1,15 @@
 #include "bench_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 Spread SpreadOf(std::vector<double> values)
 {
@@ -57,4 +61,13 @@ void WriteFile(const std::filesystem::path& path, const std::vector<unsigned cha
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::filesystem::path FreshTempFolder(const std::string& name)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / ("sorimbel-bench-" + name + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a folder like " + pattern + ": " + std::strerror(errno));
+    }
+    return pattern;
 }

@@ -23,3 +23,7 @@ struct Spread {
 [[nodiscard]] std::string NumberedJpeg(int i);
 
 void WriteFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+
+/// A new, empty folder "sorimbel-bench-<name>-XXXXXX" under the system's temporary folder;
+/// throws when it cannot be made. The benchmark removes it when done.
+[[nodiscard]] std::filesystem::path FreshTempFolder(const std::string& name);

@@ -82,12 +82,7 @@ int main(int argc, char** argv)
         return MeasurePeak(argv[2], argv[3]);
     }
 
-    std::string pattern = (fs::temp_directory_path() / "sorimbel-bench-decode-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
+    const fs::path dir = FreshTempFolder("decode");
 
     std::printf("Draw into %dx%d (load + DCT-scaled decode + resample) vs full-size libjpeg decode\n",
                 kAreaWidth, kAreaHeight);

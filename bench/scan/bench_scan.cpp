@@ -16,6 +16,7 @@
 
 #include "scan.h"
 #include "show.h"
+#include "bench_support.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -28,9 +29,7 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 
 /// A fresh folder of kEntries entries: .jpg, .JPG and .png files and folders, mixed.
 fs::path MakeFolder() {
-    std::string templ = (fs::temp_directory_path() / "sorimbel_bench_scan_XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    const fs::path dir = templ;
+    const fs::path dir = FreshTempFolder("scan");
     for (int i = 0; i < kEntries; ++i) {
         const std::string stem = "entry" + std::to_string(i);
         switch (i % 10) {
