@@ -59,31 +59,27 @@ bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 }  // namespace
 
 NameKey MakeNameKey(std::string_view name) {
-    // Characters first, so that digit runs can be measured before they are written.
-    std::u32string chars;
-    chars.reserve(name.size());
-    for (std::size_t at = 0; at < name.size();) {
-        if (const std::optional<char32_t> cp = DecodeAt(name, at))
-            chars.push_back(Fold(*cp));
-        else
-            chars.push_back(kInvalidBase + static_cast<unsigned char>(name[at++]));
-    }
     NameKey key;
-    key.reserve(chars.size() + 8);
-    for (std::size_t i = 0; i < chars.size();) {
-        if (!IsDigit(chars[i])) {
-            key.push_back(chars[i++]);
+    key.reserve(name.size() + 4);
+    std::size_t run = NameKey::npos;  // where the marker of the digit run being read stands
+    for (std::size_t at = 0; at < name.size();) {
+        const std::optional<char32_t> cp = DecodeAt(name, at);
+        const char32_t c = cp ? Fold(*cp) : kInvalidBase + static_cast<unsigned char>(name[at++]);
+        if (!IsDigit(c)) {
+            run = NameKey::npos;
+            key.push_back(c);
             continue;
         }
-        std::size_t end = i;
-        while (end < chars.size() && IsDigit(chars[end])) ++end;
-        std::size_t first = i;
-        while (first < end && chars[first] == U'0') ++first;
-        // Value order without any integer: fewer significant digits first, then digit by digit.
-        key.push_back(kDigitRun);
-        key.push_back(static_cast<char32_t>(end - first));
-        key.append(chars, first, end - first);
-        i = end;
+        if (run == NameKey::npos) {
+            // Value order without any integer: fewer significant digits first, then digit by
+            // digit; the count follows the marker and grows as the run is read.
+            run = key.size();
+            key.push_back(kDigitRun);
+            key.push_back(0);
+        }
+        if (c == U'0' && key[run + 1] == 0) continue;  // a leading zero
+        key.push_back(c);
+        ++key[run + 1];
     }
     return key;
 }
