@@ -55,18 +55,17 @@ struct Seen {
     QString message;
 };
 
-/// Closes the first message box that comes up, noting its text, and then cancels the dialog.
-void AnswerMessage(Seen& seen) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+/// Closes the first message box that comes up over `dialog`, noting its text, and then cancels
+/// the dialog. The watch ends with the dialog.
+void AnswerMessage(Seen& seen, QFileDialog* dialog) {
+    auto* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen, dialog] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         poll->deleteLater();
         seen.message = box->text();
         box->accept();
-        QTimer::singleShot(0, qApp, [] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
-        });
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     });
     poll->start(10);
 }
@@ -109,7 +108,7 @@ void AnswerDialog(Seen& seen, const QString& typed) {
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QApplication::sendEvent(name, &release);
         }
-        AnswerMessage(seen);
+        AnswerMessage(seen, dialog);
         QTest::keyClick(name, Qt::Key_Return);
     });
     poll->start(10);
