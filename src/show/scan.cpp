@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "name_order.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +64,7 @@ void ScanFolder(Show& show, const fs::path& folder) {
     show.FileList.clear();
     show.SlideCount = 0;
 
+    std::vector<fs::path> found;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) Fail(show, ec);
@@ -73,13 +77,23 @@ void ScanFolder(Show& show, const fs::path& folder) {
         if (IsPictureName(path)) {
             std::error_code type_ec;
             // A regular file or a link to one; an entry whose status cannot be read is skipped.
-            if (entry.is_regular_file(type_ec) && !type_ec) {
-                show.FileList.push_back(path);
-                show.Names.push_back(path.filename());
-            }
+            if (entry.is_regular_file(type_ec) && !type_ec) found.push_back(path);
         }
         it.increment(ec);
         if (ec) Fail(show, ec);
+    }
+
+    // The system lists a folder in no useful order; the show takes its title and its pairs
+    // from the names' order, so both lists follow the name order.
+    std::vector<std::string_view> names;
+    names.reserve(found.size());
+    for (const fs::path& path : found) names.push_back(NameOf(path.native()));
+    const std::vector<std::size_t> order = NameOrder(names);
+    show.FileList.reserve(found.size());
+    show.Names.reserve(found.size());
+    for (const std::size_t i : order) {
+        show.Names.emplace_back(names[i]);
+        show.FileList.push_back(std::move(found[i]));
     }
     show.SlideCount = static_cast<std::int32_t>(show.FileList.size());
     show.SlidePos = -1;

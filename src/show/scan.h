@@ -14,6 +14,7 @@ public:
 /// True when a file name's extension is ".jpg" in any ASCII letter case.
 [[nodiscard]] bool IsPictureName(const std::filesystem::path& name);
 
-/// Replaces FileList, Names and SlideCount with the folder's top-level JPEG files and sets
-/// SlidePos to -1; ShowRunning and SlideOrder stay. Throws ScanError, leaving an empty list.
+/// Replaces FileList, Names and SlideCount with the folder's top-level JPEG files, in name
+/// order, and sets SlidePos to -1; ShowRunning and SlideOrder stay. Throws ScanError, leaving
+/// an empty list.
 void ScanFolder(Show& show, const std::filesystem::path& folder);

@@ -6,7 +6,7 @@
 
 /// The one slide show of a run: the pictures of the last scan and where the show stands.
 struct Show {
-    /// Full paths of the accepted pictures, in the folder's enumeration order.
+    /// Full paths of the accepted pictures, in name order (see name_order.h).
     std::vector<std::filesystem::path> FileList;
     /// File names for display, entry i naming FileList[i] right after a scan.
     std::vector<std::filesystem::path> Names;

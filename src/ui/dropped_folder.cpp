@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include <QFile>
+#include <QByteArray>
 #include <QList>
 #include <QMimeData>
 #include <QUrl>
@@ -14,10 +14,11 @@ std::optional<std::filesystem::path> DroppedFolder(const QMimeData* mime) {
     const QUrl& url = urls.front();
     // A file URL naming another machine is remote too.
     if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return std::nullopt;
-    const QString local = url.toLocalFile();
-    if (local.isEmpty()) return std::nullopt;
-    // The system's own bytes for the name, as the folder dialog gives them.
-    const std::filesystem::path folder(QFile::encodeName(local).toStdString());
+    // The path's own bytes from its percent-encoding: a name that is not UTF-8 (Shift-JIS from
+    // a zip, say) would come back from a QString with replacement characters.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty()) return std::nullopt;
+    const std::filesystem::path folder(bytes.toStdString());
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec) || ec) return std::nullopt;
     return folder;

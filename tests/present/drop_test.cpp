@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -125,6 +126,27 @@ TEST_F(DropTest, FolderGoneBeforeTheDropIsIgnored) {
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(ListBox1().count(), 0);
     EXPECT_TRUE(recorder_.reports.isEmpty());
+}
+
+TEST_F(DropTest, FolderWhoseNameIsNotUtf8ScansWithItsRealBytes) {
+    // Shift-JIS names, as a zip made on a Japanese Windows machine leaves them.
+    const fs::path top = Dir() / "\x83\x4e\x83\x43\x83\x59";  // クイズ
+    const fs::path dropped = top / "\x96\xe2\x91\xe8";             // 問題
+    fs::create_directories(dropped);
+    WriteSolidJpeg(dropped / "1.jpg", {40, 30}, Qt::green);
+    WriteSolidJpeg(dropped / "2.jpg", {40, 30}, Qt::blue);
+    // A file manager's drag: the bytes percent-encoded in a text/uri-list.
+    const QByteArray url = "file://" + QByteArray::fromStdString(dropped.native()).toPercentEncoding("/") + "\r\n";
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), url);
+
+    EXPECT_TRUE(DragAndDrop(mime));
+    EXPECT_EQ(ListedNames(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+    ASSERT_EQ(ShowState().FileList.size(), 2u);
+    EXPECT_EQ(ShowState().FileList[0], dropped / "1.jpg");
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+    std::error_code ec;
+    fs::remove_all(top, ec);  // QTemporaryDir cannot remove names that are not UTF-8
 }
 
 }  // namespace

@@ -125,12 +125,8 @@ TEST(ScanFolder, TakesTopLevelJpegFilesOnly) {
     show.SlideCount = 99;
     ScanFolder(show, dir);
 
-    const std::vector<std::string> accepted{"a.JPG", "b.jpg", "c.Jpg", ".jpg", ".a.jpg", "\xff\xfe.jpg", "link.jpg"};
-    std::vector<std::string> expected;
-    for (const auto& n : ReaddirOrder(dir))
-        if (std::find(accepted.begin(), accepted.end(), n) != accepted.end()) expected.push_back(n);
-    ASSERT_EQ(expected.size(), accepted.size());
-    EXPECT_EQ(NamesOf(show), expected) << "enumeration order, not sorted";
+    EXPECT_EQ(NamesOf(show), (std::vector<std::string>{".a.jpg", ".jpg", "a.JPG", "b.jpg", "c.Jpg", "link.jpg",
+                                                        "\xff\xfe.jpg"}));
     ExpectConsistent(show, dir);
     EXPECT_EQ(show.SlideCount, 7);
     EXPECT_EQ(show.SlidePos, -1);
@@ -138,13 +134,23 @@ TEST(ScanFolder, TakesTopLevelJpegFilesOnly) {
     EXPECT_EQ(show.SlideOrder, (std::vector<std::int32_t>{5, 4}));
 }
 
-TEST(ScanFolder, KeepsTheEnumerationOrderOfManyFiles) {
+TEST(ScanFolder, ListsManyFilesInNameOrderWhateverTheFolderLists) {
     TempDir tmp;
-    for (int i = 0; i < 300; ++i) Touch(tmp.Path() / ("p" + std::to_string(i * 7919 % 1000) + ".jpg"));
+    // Digits in the folder's own name must not matter: names are compared, not paths.
+    const fs::path dir = tmp.Path() / "quiz 10";
+    fs::create_directory(dir);
+    std::vector<int> numbers;
+    for (int i = 0; i < 300; ++i) numbers.push_back(i * 7919 % 1000);  // distinct, scrambled
+    for (const int n : numbers) Touch(dir / ("p" + std::to_string(n) + ".jpg"));
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::string> expected;
+    for (const int n : numbers) expected.push_back("p" + std::to_string(n) + ".jpg");
+    ASSERT_NE(ReaddirOrder(dir), expected) << "the folder lists in name order already: nothing is shown";
+
     Show show;
-    ScanFolder(show, tmp.Path());
-    EXPECT_EQ(NamesOf(show), ReaddirOrder(tmp.Path()));
-    ExpectConsistent(show, tmp.Path());
+    ScanFolder(show, dir);
+    EXPECT_EQ(NamesOf(show), expected);
+    ExpectConsistent(show, dir);
 }
 
 TEST(ScanFolder, FolderWithTrailingSlashJoinsOnce) {

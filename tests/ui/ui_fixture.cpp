@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <utility>
 
@@ -16,9 +17,12 @@
 
 void WriteSolidJpeg(const std::filesystem::path& path, QSize size, QColor colour) {
     const QByteArray bytes = SolidJpegBytes(size, colour);
-    QFile file(QString::fromStdString(path.string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    // By the path's bytes: a name that is not UTF-8 would not survive a QString.
+    std::ofstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open()) << path;
+    file.write(bytes.constData(), bytes.size());
+    file.close();
+    ASSERT_TRUE(file.good()) << path;
 }
 
 QByteArray SolidJpegBytes(QSize size, QColor colour) {
