@@ -85,6 +85,8 @@ void TForm1::SetSettingsWindow(QWidget* form2) {
 }
 
 void TForm1::SlideShow() {
+    // A new start is shown to the room, even if the last show was left blank.
+    if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
     ::SlideShow(show_, *this);
     SchedulePrefetch();
 }
@@ -177,24 +179,53 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    switch (PresentKeyFor(*event)) {
+    if (!PresentKeyPressed(*event)) return QMainWindow::keyPressEvent(event);
+    event->accept();
+}
+
+bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
+    switch (PresentKeyFor(event)) {
     case PresentKey::Forward:
         Guarded([this] { Image1Click(); });
-        break;
+        return true;
     case PresentKey::Back:
-        Guarded([this] { SlideBack(); });
-        break;
+        Guarded([this] {
+            if (!Unblank()) SlideBack();
+        });
+        return true;
     case PresentKey::ToggleFullScreen:
         ToggleFullScreen();
-        break;
+        return true;
+    case PresentKey::EnterFullScreen:
+        if (!isFullScreen()) ToggleFullScreen();
+        return true;
     case PresentKey::LeaveFullScreen:
-        if (!isFullScreen()) return QMainWindow::keyPressEvent(event);
+        if (!isFullScreen()) return false;
         ToggleFullScreen();
-        break;
+        return true;
+    case PresentKey::BlankBlack:
+        ToggleBlank(PictureView::Blank::Black);
+        return true;
+    case PresentKey::BlankWhite:
+        ToggleBlank(PictureView::Blank::White);
+        return true;
+    case PresentKey::TogglePresenter:
+        return false;
     case PresentKey::None:
-        return QMainWindow::keyPressEvent(event);
+        return false;
     }
-    event->accept();
+    return false;
+}
+
+void TForm1::ToggleBlank(PictureView::Blank blank) {
+    // Another blank key switches to its colour; the same one again shows the picture.
+    image1_->SetBlank(image1_->blank() == blank ? PictureView::Blank::None : blank);
+}
+
+bool TForm1::Unblank() {
+    if (image1_->blank() == PictureView::Blank::None) return false;
+    image1_->SetBlank(PictureView::Blank::None);
+    return true;
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -214,6 +245,8 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Image1Click() {
+    // While blank, the room sees nothing of a step: the first press only shows the picture.
+    if (Unblank()) return;
     SlideShow();
 }
 

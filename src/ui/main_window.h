@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "display.h"
+#include "picture_view.h"
 #include "prefetcher.h"
 #include "show.h"
 
@@ -16,7 +17,6 @@ class QMenu;
 class QEvent;
 class QKeyEvent;
 class QShowEvent;
-class PictureView;
 
 /// The main window: the picture area on which the show runs, and the menu that brings the
 /// settings window back or ends the program. Owns the show of this run.
@@ -36,6 +36,10 @@ public:
     void SlideBack();
     /// The worker that decodes the next step's picture ahead.
     [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
+
+    /// Acts on a presenter's key (see PresentKeyFor), wherever it was pressed; false when
+    /// the key asks for nothing here.
+    bool PresentKeyPressed(const QKeyEvent& event);
 
     // What the stepper draws with (see ShowDisplay).
     void DrawCard(const std::u16string& text) override;
@@ -59,6 +63,10 @@ private:
     void AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     void BringSettingsForward();
     void ToggleFullScreen();
+    /// Blanks the area with `blank`, or shows the picture again when it is already so.
+    void ToggleBlank(PictureView::Blank blank);
+    /// Shows the picture again if the area is blank; returns whether it was.
+    bool Unblank();
     /// Has the next step's picture decoded ahead, or drops what was asked when none comes.
     void SchedulePrefetch();
     void StartPrefetch();

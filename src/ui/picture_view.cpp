@@ -62,6 +62,12 @@ void PictureView::TakeDecode(Prefetcher& prefetcher, const std::filesystem::path
     update();
 }
 
+void PictureView::SetBlank(Blank blank) {
+    if (blank == blank_) return;
+    blank_ = blank;
+    update();
+}
+
 void PictureView::DropPictureAndReport(const QString& message) {
     SetPicture(nullptr);
     QMetaObject::invokeMethod(
@@ -70,6 +76,10 @@ void PictureView::DropPictureAndReport(const QString& message) {
 
 void PictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (blank_ != Blank::None) {
+        painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);
+        return;
+    }
     painter.fillRect(rect(), palette().window());
     if (!picture_ || width() <= 0 || height() <= 0) return;
     try {
@@ -96,4 +106,10 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     }
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt would treat it as a press, and the release after it would step the show a second
+    // time: a host who double-clicks out of habit must get one step.
+    event->accept();
 }

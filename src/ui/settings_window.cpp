@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStringList>
 
 #include "dropped_folder.h"
@@ -72,6 +73,11 @@ TForm2::TForm2(TForm1& form1, KeySource keys)
     connect(button2_, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
     connect(button3_, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
     connect(button4_, &QPushButton::clicked, this, [this] { Guarded([this] { Button4Click(); }); });
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    listBox1_->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm2::Button1Click() {

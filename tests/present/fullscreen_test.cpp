@@ -64,6 +64,22 @@ TEST_F(PresentFullScreen, F11TogglesEscLeaves) {
     EXPECT_EQ(ShowState().SlidePos, 1);
 }
 
+TEST_F(PresentFullScreen, F5AndShiftF5EnterAndStay) {
+    ShowOnePicture();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(&Form1(), Qt::Key_F5, modifiers);
+        QTRY_VERIFY(Form1().isFullScreen());
+        ExpectFitted();
+        // A remote's button pressed twice must not drop the room back to the desktop.
+        QTest::keyClick(&Form1(), Qt::Key_F5, modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Form1().isFullScreen());
+        QTest::keyClick(&Form1(), Qt::Key_Escape);
+        QTRY_VERIFY(!Form1().isFullScreen());
+        EXPECT_EQ(ShowState().SlidePos, 1);
+    }
+}
+
 TEST_F(PresentFullScreen, EndCardBringsTheSettingsWindowAboveIt) {
     ShowOnePicture();
     QTest::keyClick(&Form1(), Qt::Key_F11);
