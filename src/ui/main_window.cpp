@@ -14,6 +14,7 @@
 #include "back.h"
 #include "card.h"
 #include "guarded.h"
+#include "idle_cursor.h"
 #include "jpeg_picture.h"
 #include "next_step.h"
 #include "picture_view.h"
@@ -36,6 +37,7 @@ TForm1::TForm1(QWidget* parent)
     connect(image1_, &PictureView::drawFailed, this,
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
     image1_->SetDecodeElsewhere(true);
+    cursor_ = new IdleCursor(*image1_);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });
 
     BuildMenu();
@@ -232,7 +234,10 @@ void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Follows the state whoever changed it (these keys or the window manager): in fullscreen
     // the picture area has the whole screen.
-    if (event->type() == QEvent::WindowStateChange) menuBar()->setVisible(!isFullScreen());
+    if (event->type() != QEvent::WindowStateChange) return;
+    menuBar()->setVisible(!isFullScreen());
+    // The cursor would sit on the projected picture; the windowed view keeps it.
+    cursor_->SetOn(isFullScreen());
 }
 
 void TForm1::ToggleFullScreen() {

@@ -11,6 +11,7 @@
 #include "prefetcher.h"
 #include "show.h"
 
+class IdleCursor;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -34,6 +35,8 @@ public:
     void SlideShow();
     /// Takes the show back one step.
     void SlideBack();
+    /// What hides the cursor over the picture area in fullscreen (tests shorten its time).
+    [[nodiscard]] IdleCursor& Cursor() { return *cursor_; }
     /// The worker that decodes the next step's picture ahead.
     [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
 
@@ -77,6 +80,7 @@ private:
 
     Show show_;
     PictureView* image1_ = nullptr;
+    IdleCursor* cursor_ = nullptr;
     QPointer<QWidget> form2_;
     bool shownOnce_ = false;
     // The file of the picture on screen (empty for a card or nothing), and whether the

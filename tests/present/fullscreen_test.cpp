@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "fit.h"
+#include "idle_cursor.h"
+#include "main_window.h"
 #include "picture_view.h"
 #include "ui_fixture.h"
 
@@ -78,6 +83,38 @@ TEST_F(PresentFullScreen, F5AndShiftF5EnterAndStay) {
         QTRY_VERIFY(!Form1().isFullScreen());
         EXPECT_EQ(ShowState().SlidePos, 1);
     }
+}
+
+TEST_F(PresentFullScreen, TheCursorHidesOverTheRestingAreaOnlyInFullScreen) {
+    ShowOnePicture();
+    Form1().Cursor().SetIdleTime(std::chrono::milliseconds(50));
+    const auto move = [this](QPoint to) {
+        QMouseEvent event(QEvent::MouseMove, to, Image1().mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&Image1(), &event);
+    };
+    const auto shape = [this] { return Image1().cursor().shape(); };
+
+    // Windowed: the mouse may rest as long as it likes.
+    move({100, 100});
+    QTest::qWait(200);
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+
+    QTest::keyClick(&Form1(), Qt::Key_F11);
+    QTRY_VERIFY(Form1().isFullScreen());
+    EXPECT_TRUE(Image1().hasMouseTracking());
+    QTRY_COMPARE(shape(), Qt::BlankCursor);
+    move({120, 100});
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QTRY_COMPARE(shape(), Qt::BlankCursor);
+    // A click steps without bringing the cursor back.
+    ClickImage1();
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+
+    QTest::keyClick(&Form1(), Qt::Key_Escape);
+    QTRY_VERIFY(!Form1().isFullScreen());
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    QTest::qWait(200);
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PresentFullScreen, EndCardBringsTheSettingsWindowAboveIt) {
