@@ -23,6 +23,7 @@
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
+      screenSaver_(QDBusConnection::sessionBus(), QStringLiteral("スライドショーを上映中")),
       // Told on the worker; the news is handled on this window's thread.
       prefetch_([this] {
           QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);
@@ -88,9 +89,21 @@ void TForm1::SetSettingsWindow(QWidget* form2) {
 
 void TForm1::SlideShow() {
     // A new start is shown to the room, even if the last show was left blank.
-    if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
+    const bool starting = show_.ShowRunning && show_.SlidePos == -1;
+    if (starting) Unblank();
     ::SlideShow(show_, *this);
+    FollowShow(starting && show_.SlidePos == 0);
     SchedulePrefetch();
+}
+
+void TForm1::FollowShow(bool started) {
+    if (started) {
+        // A new show asks afresh, so the old request never outlives the show it was for.
+        screenSaver_.Release();
+        screenSaver_.Hold();
+    } else if (!show_.ShowRunning) {
+        screenSaver_.Release();
+    }
 }
 
 void TForm1::SchedulePrefetch() {
@@ -177,6 +190,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, also while the settings window is open.
     if (form2_) form2_->hide();
     prefetch_.Cancel();
+    screenSaver_.ReleaseNow();
     QMainWindow::closeEvent(event);
 }
 

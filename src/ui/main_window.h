@@ -9,6 +9,7 @@
 #include "display.h"
 #include "picture_view.h"
 #include "prefetcher.h"
+#include "screen_saver_inhibitor.h"
 #include "show.h"
 
 class IdleCursor;
@@ -37,6 +38,8 @@ public:
     void SlideBack();
     /// What hides the cursor over the picture area in fullscreen (tests shorten its time).
     [[nodiscard]] IdleCursor& Cursor() { return *cursor_; }
+    /// What keeps the screen from blanking during a show.
+    [[nodiscard]] ScreenSaverInhibitor& ScreenSaver() { return screenSaver_; }
     /// The worker that decodes the next step's picture ahead.
     [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
 
@@ -65,6 +68,8 @@ private:
     void BuildMenu();
     void AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     void BringSettingsForward();
+    /// Follows a step: `started` when it drew the start card of a new show.
+    void FollowShow(bool started);
     void ToggleFullScreen();
     /// Blanks the area with `blank`, or shows the picture again when it is already so.
     void ToggleBlank(PictureView::Blank blank);
@@ -87,6 +92,8 @@ private:
     // worker is decoding it larger.
     std::filesystem::path shownPath_;
     bool refitPending_ = false;
+    // Held from the start card to the end card.
+    ScreenSaverInhibitor screenSaver_;
     // Last, so that its worker is joined before anything it was asked about goes.
     Prefetcher prefetch_;
 };

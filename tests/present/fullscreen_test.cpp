@@ -73,14 +73,14 @@ TEST_F(PresentFullScreen, F5AndShiftF5EnterAndStay) {
     ShowOnePicture();
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         QTest::keyClick(&Form1(), Qt::Key_F5, modifiers);
-        QTRY_VERIFY(Form1().isFullScreen());
+        ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
         ExpectFitted();
         // A remote's button pressed twice must not drop the room back to the desktop.
         QTest::keyClick(&Form1(), Qt::Key_F5, modifiers);
         QCoreApplication::processEvents();
         EXPECT_TRUE(Form1().isFullScreen());
         QTest::keyClick(&Form1(), Qt::Key_Escape);
-        QTRY_VERIFY(!Form1().isFullScreen());
+        ASSERT_TRUE(Eventually([this] { return !Form1().isFullScreen(); }));
         EXPECT_EQ(ShowState().SlidePos, 1);
     }
 }
@@ -100,18 +100,18 @@ TEST_F(PresentFullScreen, TheCursorHidesOverTheRestingAreaOnlyInFullScreen) {
     EXPECT_EQ(shape(), Qt::ArrowCursor);
 
     QTest::keyClick(&Form1(), Qt::Key_F11);
-    QTRY_VERIFY(Form1().isFullScreen());
+    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
     EXPECT_TRUE(Image1().hasMouseTracking());
-    QTRY_COMPARE(shape(), Qt::BlankCursor);
+    EXPECT_TRUE(Eventually([&] { return shape() == Qt::BlankCursor; }));
     move({120, 100});
     EXPECT_EQ(shape(), Qt::ArrowCursor);
-    QTRY_COMPARE(shape(), Qt::BlankCursor);
+    EXPECT_TRUE(Eventually([&] { return shape() == Qt::BlankCursor; }));
     // A click steps without bringing the cursor back.
     ClickImage1();
     EXPECT_EQ(shape(), Qt::BlankCursor);
 
     QTest::keyClick(&Form1(), Qt::Key_Escape);
-    QTRY_VERIFY(!Form1().isFullScreen());
+    ASSERT_TRUE(Eventually([this] { return !Form1().isFullScreen(); }));
     EXPECT_EQ(shape(), Qt::ArrowCursor);
     QTest::qWait(200);
     EXPECT_EQ(shape(), Qt::ArrowCursor);

@@ -60,10 +60,10 @@ TEST_F(InFrontOfARoom, ADoubleClickIsOneStep) {
 TEST_F(InFrontOfARoom, KeysAfterTheEndCardStartNoNewShow) {
     StartShow();
     Form1().activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &Form1());
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form1(); }));
     for (int i = 0; i < 3; ++i) TypeKey(Qt::Key_Space);
     ASSERT_FALSE(ShowState().ShowRunning);
-    QTRY_COMPARE(QApplication::activeWindow(), &Form2());
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form2(); }));
     EXPECT_EQ(QApplication::focusWidget(), &ListBox1());
 
     // The remote goes on pressing; 設定 has the keys now.
@@ -82,7 +82,7 @@ TEST_F(InFrontOfARoom, KeysAfterTheEndCardStartNoNewShow) {
     // ... and with the mouse.
     for (int i = 0; i < 3; ++i) ClickImage1();
     ASSERT_FALSE(ShowState().ShowRunning);
-    QTRY_VERIFY(Form2().isVisible());
+    ASSERT_TRUE(Eventually([this] { return Form2().isVisible(); }));
     Click(Button(2));
     EXPECT_TRUE(ShowState().ShowRunning);
     EXPECT_EQ(ShowState().SlidePos, 0);
