@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "next_step.h"
 #include "picture_view.h"
 #include "present_keys.h"
+#include "presenter_window.h"
 #include "stepper.h"
 
 TForm1::TForm1(QWidget* parent)
@@ -101,9 +103,68 @@ void TForm1::FollowShow(bool started) {
         // A new show asks afresh, so the old request never outlives the show it was for.
         screenSaver_.Release();
         screenSaver_.Hold();
+        sinceStart_.start();
+        showLength_.reset();
     } else if (!show_.ShowRunning) {
         screenSaver_.Release();
+        if (sinceStart_.isValid() && !showLength_) showLength_ = Elapsed();
     }
+}
+
+std::chrono::milliseconds TForm1::Elapsed() const {
+    if (showLength_) return *showLength_;
+    if (!sinceStart_.isValid()) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(sinceStart_.elapsed());
+}
+
+void TForm1::TogglePresenter() {
+    if (presenter_ != nullptr && presenter_->isVisible()) {
+        // Closed, the area's paints no longer reach it.
+        disconnect(mirroring_);
+        presenter_->hide();
+        return;
+    }
+    if (presenter_ == nullptr) {
+        presenter_ = new PresenterWindow(
+            *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
+    }
+    mirroring_ = connect(image1_, &PictureView::painted, this, [this] { Guarded([this] { RefreshPresenter(); }); });
+    presenter_->PlaceAwayFrom(*this);
+    // Some platforms activate every window they show: the keyboard stays with the room.
+    const bool wasActive = isActiveWindow();
+    presenter_->show();
+    if (wasActive) activateWindow();
+    RefreshPresenter();
+}
+
+void TForm1::ShowChanged() {
+    RefreshPresenter();
+}
+
+void TForm1::RefreshPresenter() {
+    if (presenter_ == nullptr || !presenter_->isVisible()) return;
+    PresenterFrame frame;
+    switch (image1_->blank()) {
+    case PictureView::Blank::Black:
+        frame.nowBackground = Qt::black;
+        break;
+    case PictureView::Blank::White:
+        frame.nowBackground = Qt::white;
+        break;
+    case PictureView::Blank::None:
+        frame.now = image1_->PaintedImage();
+        frame.nowBackground = image1_->palette().window().color();
+        break;
+    }
+    if (const std::filesystem::path* next = NextPicturePath(show_)) {
+        // Only what the worker has already decoded: the presenter never costs a decode.
+        frame.next = prefetch_.ReadyImageFor(*next);
+    } else if (show_.ShowRunning) {
+        frame.nextText = QString::fromStdU16String(show_.SlidePos < 0 ? kStartCardText : kEndCardText);
+    }
+    frame.step = std::max(0, show_.SlidePos);
+    frame.count = show_.SlideCount;
+    presenter_->Follow(frame);
 }
 
 void TForm1::SchedulePrefetch() {
@@ -133,6 +194,8 @@ void TForm1::DecodeShownLarger() {
 }
 
 void TForm1::PrefetchFinished() {
+    // The next picture may be ready for the presenter now.
+    RefreshPresenter();
     if (!refitPending_) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
@@ -187,8 +250,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, also while the settings window is open.
+    // Closing the main window ends the program, also while the other windows are open.
     if (form2_) form2_->hide();
+    if (presenter_ != nullptr) presenter_->hide();
     prefetch_.Cancel();
     screenSaver_.ReleaseNow();
     QMainWindow::closeEvent(event);
@@ -226,7 +290,8 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
         ToggleBlank(PictureView::Blank::White);
         return true;
     case PresentKey::TogglePresenter:
-        return false;
+        Guarded([this] { TogglePresenter(); });
+        return true;
     case PresentKey::None:
         return false;
     }

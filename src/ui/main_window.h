@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -13,6 +16,7 @@
 #include "show.h"
 
 class IdleCursor;
+class PresenterWindow;
 class QAction;
 class QCloseEvent;
 class QMenu;
@@ -40,6 +44,10 @@ public:
     [[nodiscard]] IdleCursor& Cursor() { return *cursor_; }
     /// What keeps the screen from blanking during a show.
     [[nodiscard]] ScreenSaverInhibitor& ScreenSaver() { return screenSaver_; }
+    /// The presenter's window while it has ever been opened (P), else nullptr.
+    [[nodiscard]] PresenterWindow* Presenter() const { return presenter_; }
+    /// Tells the windows that mirror the show that it changed outside a step (a rescan).
+    void ShowChanged();
     /// The worker that decodes the next step's picture ahead.
     [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
 
@@ -70,6 +78,10 @@ private:
     void BringSettingsForward();
     /// Follows a step: `started` when it drew the start card of a new show.
     void FollowShow(bool started);
+    void TogglePresenter();
+    /// Shows the presenter what the show is at now, when its window is open.
+    void RefreshPresenter();
+    [[nodiscard]] std::chrono::milliseconds Elapsed() const;
     void ToggleFullScreen();
     /// Blanks the area with `blank`, or shows the picture again when it is already so.
     void ToggleBlank(PictureView::Blank blank);
@@ -94,6 +106,11 @@ private:
     bool refitPending_ = false;
     // Held from the start card to the end card.
     ScreenSaverInhibitor screenSaver_;
+    PresenterWindow* presenter_ = nullptr;
+    QMetaObject::Connection mirroring_;
+    // Runs from the start card; at the end card the show's length is kept.
+    QElapsedTimer sinceStart_;
+    std::optional<std::chrono::milliseconds> showLength_;
     // Last, so that its worker is joined before anything it was asked about goes.
     Prefetcher prefetch_;
 };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -75,6 +76,8 @@ void PictureView::DropPictureAndReport(const QString& message) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    // However the paint ends: whoever mirrors the area looks at it afterwards.
+    const auto told = qScopeGuard([this] { emit painted(); });
     QPainter painter(this);
     if (blank_ != Blank::None) {
         painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);

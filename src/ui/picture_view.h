@@ -45,8 +45,13 @@ public:
     /// itself stays as it is.
     void SetBlank(Blank blank);
     [[nodiscard]] Blank blank() const { return blank_; }
+    /// The picture or card as last painted, fitted to the area (null when the area is
+    /// empty or has not been painted since it changed); blank() covers it.
+    [[nodiscard]] const QImage& PaintedImage() const { return scaled_; }
 
 signals:
+    /// The area has just been painted.
+    void painted();
     /// The picture needs decoding at the area's new size (see SetDecodeElsewhere).
     void needsDecode();
     /// A left-button press and release, both on the area.

@@ -92,9 +92,11 @@ void TForm2::ScanChosenFolder(const std::filesystem::path& folder) {
     } catch (...) {
         // A failed scan has emptied the model; the list follows it before the report.
         FillNames();
+        form1_.ShowChanged();
         throw;
     }
     FillNames();
+    form1_.ShowChanged();
 }
 
 void TForm2::dragEnterEvent(QDragEnterEvent* event) {
