@@ -112,7 +112,8 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt would treat it as a press, and the release after it would step the show a second
-    // time: a host who double-clicks out of habit must get one step.
+    // The second press of the pair is no click of its own (whether or not the platform sent
+    // it as a press too): a host who double-clicks out of habit must get one step.
+    pressed_ = false;
     event->accept();
 }
