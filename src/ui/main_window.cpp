@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -20,6 +19,7 @@
 #include "next_step.h"
 #include "picture_view.h"
 #include "present_keys.h"
+#include "presenter_frame.h"
 #include "presenter_window.h"
 #include "stepper.h"
 
@@ -142,29 +142,13 @@ void TForm1::ShowChanged() {
 }
 
 void TForm1::RefreshPresenter() {
-    if (presenter_ == nullptr || !presenter_->isVisible()) return;
-    PresenterFrame frame;
-    switch (image1_->blank()) {
-    case PictureView::Blank::Black:
-        frame.nowBackground = Qt::black;
-        break;
-    case PictureView::Blank::White:
-        frame.nowBackground = Qt::white;
-        break;
-    case PictureView::Blank::None:
-        frame.now = image1_->PaintedImage();
-        frame.nowBackground = image1_->palette().window().color();
-        break;
+    if (presenter_ == nullptr) return;
+    if (!presenter_->isVisible()) {
+        // Closed by its close box: the area's paints need not reach it any more.
+        disconnect(mirroring_);
+        return;
     }
-    if (const std::filesystem::path* next = NextPicturePath(show_)) {
-        // Only what the worker has already decoded: the presenter never costs a decode.
-        frame.next = prefetch_.ReadyImageFor(*next);
-    } else if (show_.ShowRunning) {
-        frame.nextText = QString::fromStdU16String(show_.SlidePos < 0 ? kStartCardText : kEndCardText);
-    }
-    frame.step = std::max(0, show_.SlidePos);
-    frame.count = show_.SlideCount;
-    presenter_->Follow(frame);
+    presenter_->Follow(FrameFor(show_, *image1_, prefetch_));
 }
 
 void TForm1::SchedulePrefetch() {

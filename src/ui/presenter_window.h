@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 
-#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -11,25 +10,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "presenter_frame.h"
+
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
 class QHideEvent;
-
-/// What the presenter view shows of the show at one moment.
-struct PresenterFrame {
-    /// What the room sees: the picture or card as painted, null for an empty area.
-    QImage now;
-    /// The colour around `now`, or of the whole area when `now` is null.
-    QColor nowBackground;
-    /// The next step's picture when its decode is ready, else null.
-    QImage next;
-    /// Said instead of `next` when the next step draws a card.
-    QString nextText;
-    /// "step / count": the pictures shown so far and the pictures of this show.
-    int step = 0;
-    int count = 0;
-};
 
 /// The presenter's own window: what the room sees, the next picture small, how far the show
 /// has come and for how long. It never takes the keyboard focus; keys pressed in it go to

@@ -152,6 +152,14 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
     EXPECT_TRUE(Presenter().isVisible());
     EXPECT_EQ(Position(), QStringLiteral("2 / 3"));
     ExpectMirrorsTheRoom();
+    // Its close box closes it as P does.
+    Presenter().close();
+    EXPECT_FALSE(Presenter().isVisible());
+    EXPECT_EQ(ShowState().SlidePos, 2);
+    EXPECT_TRUE(ShowState().ShowRunning);
+    EXPECT_TRUE(Form1().isVisible());
+    ClickImage1();
+    EXPECT_EQ(ShowState().SlidePos, 3);
 }
 
 TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
