@@ -50,17 +50,17 @@ TEST_F(PresentFullScreen, F11TogglesEscLeaves) {
 
     for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
         QTest::keyClick(&Form1(), Qt::Key_F11);
-        QTRY_VERIFY(Form1().isFullScreen());
+        ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
         EXPECT_TRUE(Form1().menuBar()->isHidden());
-        QTRY_COMPARE(Image1().geometry(), Form1().rect());
+        ASSERT_TRUE(Eventually([this] { return Image1().geometry() == Form1().rect(); }));
         EXPECT_NE(Image1().size(), designed);
         ExpectFitted();
         EXPECT_EQ(ShowState().SlidePos, 1) << "toggling is no step";
 
         QTest::keyClick(&Form1(), leave);
-        QTRY_VERIFY(!Form1().isFullScreen());
+        ASSERT_TRUE(Eventually([this] { return !Form1().isFullScreen(); }));
         EXPECT_FALSE(Form1().menuBar()->isHidden());
-        QTRY_COMPARE(Image1().size(), designed);
+        ASSERT_TRUE(Eventually([&] { return Image1().size() == designed; }));
         ExpectFitted();
     }
     // Escape outside fullscreen does nothing.
@@ -120,14 +120,14 @@ TEST_F(PresentFullScreen, TheCursorHidesOverTheRestingAreaOnlyInFullScreen) {
 TEST_F(PresentFullScreen, EndCardBringsTheSettingsWindowAboveIt) {
     ShowOnePicture();
     QTest::keyClick(&Form1(), Qt::Key_F11);
-    QTRY_VERIFY(Form1().isFullScreen());
+    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
     Form1().activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &Form1());
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form1(); }));
 
     QTest::keyClick(&Form1(), Qt::Key_Space);
     EXPECT_FALSE(ShowState().ShowRunning);
-    QTRY_VERIFY(Form2().isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), &Form2());
+    ASSERT_TRUE(Eventually([this] { return Form2().isVisible(); }));
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form2(); }));
     EXPECT_TRUE(Form1().isFullScreen());
     EXPECT_EQ(Form2().parentWidget(), &Form1());
     EXPECT_TRUE(Form2().isWindow());
