@@ -128,7 +128,13 @@ void TForm1::TogglePresenter() {
         presenter_ = new PresenterWindow(
             *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
     }
-    mirroring_ = connect(image1_, &PictureView::painted, this, [this] { Guarded([this] { RefreshPresenter(); }); });
+    mirroring_ = connect(image1_, &PictureView::painted, this, [this] {
+        // From inside the area's paint: a mirror that fails is no reason for a dialog there.
+        try {
+            RefreshPresenter();
+        } catch (...) {
+        }
+    });
     presenter_->PlaceAwayFrom(*this);
     // Some platforms activate every window they show: the keyboard stays with the room.
     const bool wasActive = isActiveWindow();
