@@ -145,6 +145,19 @@ TEST_F(InFrontOfARoom, WhileBlankAClickOrAStepKeyOnlyShowsThePictureAgain) {
     QTest::keyClick(&Form1(), Qt::Key_Space);
     EXPECT_EQ(ShowState().SlidePos, 2);
     EXPECT_TRUE(Near(Centre(), ColourOfStep(1)));
+
+    // A new show from 設定 is seen by the room, blank or not.
+    QTest::keyClick(&Form1(), Qt::Key_B);
+    MenuAction("Action1").trigger();
+    Click(Button(2));
+    EXPECT_EQ(ShowState().SlidePos, 0);
+    EXPECT_EQ(Image1().blank(), PictureView::Blank::None);
+    const QImage card = Shot();
+    EXPECT_EQ(QColor(card.pixel(5, 5)), QColor(Qt::black));
+    bool text = false;
+    for (int y = 290; y < 330 && !text; ++y)
+        for (int x = 199; x < 640 && !text; ++x) text = QColor(card.pixel(x, y)).lightness() > 200;
+    EXPECT_TRUE(text) << "no start card text";
 }
 
 }  // namespace
