@@ -83,6 +83,16 @@ bool Prefetcher::HasResultFor(const std::filesystem::path& path) const
     return result_ && result_->path == path;
 }
 
+QImage Prefetcher::ReadyImageFor(const std::filesystem::path& path) const
+{
+    const std::lock_guard lock(mutex_);
+    if (!result_ || result_->path != path) {
+        return QImage();
+    }
+    const JpegDecode& decode = result_->decode;
+    return decode.resampled.isNull() ? decode.image : decode.resampled;
+}
+
 std::uint64_t Prefetcher::TakenCount() const
 {
     const std::lock_guard lock(mutex_);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include <QImage>
 #include <QSize>
 
 #include "file_identity.h"
@@ -52,6 +53,8 @@ public:
 
     /// True when a finished decode of `path` is waiting to be taken.
     [[nodiscard]] bool HasResultFor(const std::filesystem::path& path) const;
+    /// The finished decode of `path` as drawn (a shallow copy), null when none is ready.
+    [[nodiscard]] QImage ReadyImageFor(const std::filesystem::path& path) const;
     /// How many decodes Take has handed over so far.
     [[nodiscard]] std::uint64_t TakenCount() const;
 

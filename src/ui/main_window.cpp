@@ -14,14 +14,18 @@
 #include "back.h"
 #include "card.h"
 #include "guarded.h"
+#include "idle_cursor.h"
 #include "jpeg_picture.h"
 #include "next_step.h"
 #include "picture_view.h"
 #include "present_keys.h"
+#include "presenter_frame.h"
+#include "presenter_window.h"
 #include "stepper.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
+      screenSaver_(QDBusConnection::sessionBus(), QStringLiteral("スライドショーを上映中")),
       // Told on the worker; the news is handled on this window's thread.
       prefetch_([this] {
           QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);
@@ -36,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
     connect(image1_, &PictureView::drawFailed, this,
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
     image1_->SetDecodeElsewhere(true);
+    cursor_ = new IdleCursor(*image1_);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });
 
     BuildMenu();
@@ -85,8 +90,71 @@ void TForm1::SetSettingsWindow(QWidget* form2) {
 }
 
 void TForm1::SlideShow() {
+    // A new start is shown to the room, even if the last show was left blank.
+    const bool starting = show_.ShowRunning && show_.SlidePos == -1;
+    if (starting) Unblank();
     ::SlideShow(show_, *this);
+    FollowShow(starting && show_.SlidePos == 0);
     SchedulePrefetch();
+}
+
+void TForm1::FollowShow(bool started) {
+    if (started) {
+        // A new show asks afresh, so the old request never outlives the show it was for.
+        screenSaver_.Release();
+        screenSaver_.Hold();
+        sinceStart_.start();
+        showLength_.reset();
+    } else if (!show_.ShowRunning) {
+        screenSaver_.Release();
+        if (sinceStart_.isValid() && !showLength_) showLength_ = Elapsed();
+    }
+}
+
+std::chrono::milliseconds TForm1::Elapsed() const {
+    if (showLength_) return *showLength_;
+    if (!sinceStart_.isValid()) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(sinceStart_.elapsed());
+}
+
+void TForm1::TogglePresenter() {
+    if (presenter_ != nullptr && presenter_->isVisible()) {
+        // Closed, the area's paints no longer reach it.
+        disconnect(mirroring_);
+        presenter_->hide();
+        return;
+    }
+    if (presenter_ == nullptr) {
+        presenter_ = new PresenterWindow(
+            *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
+    }
+    mirroring_ = connect(image1_, &PictureView::painted, this, [this] {
+        // From inside the area's paint: a mirror that fails is no reason for a dialog there.
+        try {
+            RefreshPresenter();
+        } catch (...) {
+        }
+    });
+    presenter_->PlaceAwayFrom(*this);
+    // Some platforms activate every window they show: the keyboard stays with the room.
+    const bool wasActive = isActiveWindow();
+    presenter_->show();
+    if (wasActive) activateWindow();
+    RefreshPresenter();
+}
+
+void TForm1::ShowChanged() {
+    RefreshPresenter();
+}
+
+void TForm1::RefreshPresenter() {
+    if (presenter_ == nullptr) return;
+    if (!presenter_->isVisible()) {
+        // Closed by its close box: the area's paints need not reach it any more.
+        disconnect(mirroring_);
+        return;
+    }
+    presenter_->Follow(FrameFor(show_, *image1_, prefetch_));
 }
 
 void TForm1::SchedulePrefetch() {
@@ -116,6 +184,8 @@ void TForm1::DecodeShownLarger() {
 }
 
 void TForm1::PrefetchFinished() {
+    // The next picture may be ready for the presenter now.
+    RefreshPresenter();
     if (!refitPending_) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
@@ -170,38 +240,73 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, also while the settings window is open.
+    // Closing the main window ends the program, also while the other windows are open.
     if (form2_) form2_->hide();
+    if (presenter_ != nullptr) presenter_->hide();
     prefetch_.Cancel();
+    screenSaver_.ReleaseNow();
     QMainWindow::closeEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    switch (PresentKeyFor(*event)) {
+    if (!PresentKeyPressed(*event)) return QMainWindow::keyPressEvent(event);
+    event->accept();
+}
+
+bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
+    switch (PresentKeyFor(event)) {
     case PresentKey::Forward:
         Guarded([this] { Image1Click(); });
-        break;
+        return true;
     case PresentKey::Back:
-        Guarded([this] { SlideBack(); });
-        break;
+        Guarded([this] {
+            if (!Unblank()) SlideBack();
+        });
+        return true;
     case PresentKey::ToggleFullScreen:
         ToggleFullScreen();
-        break;
+        return true;
+    case PresentKey::EnterFullScreen:
+        if (!isFullScreen()) ToggleFullScreen();
+        return true;
     case PresentKey::LeaveFullScreen:
-        if (!isFullScreen()) return QMainWindow::keyPressEvent(event);
+        if (!isFullScreen()) return false;
         ToggleFullScreen();
-        break;
+        return true;
+    case PresentKey::BlankBlack:
+        ToggleBlank(PictureView::Blank::Black);
+        return true;
+    case PresentKey::BlankWhite:
+        ToggleBlank(PictureView::Blank::White);
+        return true;
+    case PresentKey::TogglePresenter:
+        Guarded([this] { TogglePresenter(); });
+        return true;
     case PresentKey::None:
-        return QMainWindow::keyPressEvent(event);
+        return false;
     }
-    event->accept();
+    return false;
+}
+
+void TForm1::ToggleBlank(PictureView::Blank blank) {
+    // Another blank key switches to its colour; the same one again shows the picture.
+    image1_->SetBlank(image1_->blank() == blank ? PictureView::Blank::None : blank);
+}
+
+bool TForm1::Unblank() {
+    if (image1_->blank() == PictureView::Blank::None) return false;
+    image1_->SetBlank(PictureView::Blank::None);
+    return true;
 }
 
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Follows the state whoever changed it (these keys or the window manager): in fullscreen
     // the picture area has the whole screen.
-    if (event->type() == QEvent::WindowStateChange) menuBar()->setVisible(!isFullScreen());
+    if (event->type() != QEvent::WindowStateChange) return;
+    menuBar()->setVisible(!isFullScreen());
+    // The cursor would sit on the projected picture; the windowed view keeps it.
+    cursor_->SetOn(isFullScreen());
 }
 
 void TForm1::ToggleFullScreen() {
@@ -214,6 +319,8 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Image1Click() {
+    // While blank, the room sees nothing of a step: the first press only shows the picture.
+    if (Unblank()) return;
     SlideShow();
 }
 

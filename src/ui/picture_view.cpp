@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -62,6 +63,12 @@ void PictureView::TakeDecode(Prefetcher& prefetcher, const std::filesystem::path
     update();
 }
 
+void PictureView::SetBlank(Blank blank) {
+    if (blank == blank_) return;
+    blank_ = blank;
+    update();
+}
+
 void PictureView::DropPictureAndReport(const QString& message) {
     SetPicture(nullptr);
     QMetaObject::invokeMethod(
@@ -69,7 +76,13 @@ void PictureView::DropPictureAndReport(const QString& message) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    // However the paint ends: whoever mirrors the area looks at it afterwards.
+    const auto told = qScopeGuard([this] { emit painted(); });
     QPainter painter(this);
+    if (blank_ != Blank::None) {
+        painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);
+        return;
+    }
     painter.fillRect(rect(), palette().window());
     if (!picture_ || width() <= 0 || height() <= 0) return;
     try {
@@ -96,4 +109,11 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     }
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of the pair is no click of its own (whether or not the platform sent
+    // it as a press too): a host who double-clicks out of habit must get one step.
+    pressed_ = false;
+    event->accept();
 }

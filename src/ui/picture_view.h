@@ -20,6 +20,9 @@ class Prefetcher;
 class PictureView : public QWidget {
     Q_OBJECT
 public:
+    /// What covers the whole area instead of its picture while the presenter hides it.
+    enum class Blank { None, Black, White };
+
     /// An empty area named "Image1".
     explicit PictureView(QWidget* parent = nullptr);
 
@@ -38,8 +41,17 @@ public:
     /// Takes the decode that `prefetcher` made of `path` after needsDecode; when it is not
     /// of this picture's file, the next paint decodes here. Repaints either way.
     void TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path);
+    /// Covers the area with one colour, or (None) shows the picture again; the picture
+    /// itself stays as it is.
+    void SetBlank(Blank blank);
+    [[nodiscard]] Blank blank() const { return blank_; }
+    /// The picture or card as last painted, fitted to the area (null when the area is
+    /// empty or has not been painted since it changed); blank() covers it.
+    [[nodiscard]] const QImage& PaintedImage() const { return scaled_; }
 
 signals:
+    /// The area has just been painted.
+    void painted();
     /// The picture needs decoding at the area's new size (see SetDecodeElsewhere).
     void needsDecode();
     /// A left-button press and release, both on the area.
@@ -52,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// The second press of a double-click: no click of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     /// Makes sure `scaled_` holds the picture fitted to the current size; throws when the
@@ -65,6 +79,7 @@ private:
     FitRect fit_;
     QSize scaledFor_;
     qreal scaledRatio_ = 1.0;
+    Blank blank_ = Blank::None;
     bool pressed_ = false;
     bool decodeElsewhere_ = false;
     // The decode asked for elsewhere could not be used: this picture decodes here.

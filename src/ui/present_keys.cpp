@@ -21,8 +21,18 @@ PresentKey PresentKeyFor(const QKeyEvent& event) {
         return PresentKey::Back;
     case Qt::Key_F11:
         return PresentKey::ToggleFullScreen;
+    case Qt::Key_F5:
+        // A remote's "start presentation" button; Shift+F5 is "from the current slide".
+        return PresentKey::EnterFullScreen;
     case Qt::Key_Escape:
         return PresentKey::LeaveFullScreen;
+    case Qt::Key_B:
+    case Qt::Key_Period:
+        return PresentKey::BlankBlack;
+    case Qt::Key_W:
+        return PresentKey::BlankWhite;
+    case Qt::Key_P:
+        return PresentKey::TogglePresenter;
     default:
         return PresentKey::None;
     }

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStringList>
 
 #include "dropped_folder.h"
@@ -74,6 +75,11 @@ TForm2::TForm2(TForm1& form1, KeySource keys)
     connect(button4_, &QPushButton::clicked, this, [this] { Guarded([this] { Button4Click(); }); });
 }
 
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    listBox1_->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm2::Button1Click() {
     const std::optional<std::filesystem::path> folder = ChooseFolder(&form1_);
     if (!folder) return;
@@ -86,9 +92,11 @@ void TForm2::ScanChosenFolder(const std::filesystem::path& folder) {
     } catch (...) {
         // A failed scan has emptied the model; the list follows it before the report.
         FillNames();
+        form1_.ShowChanged();
         throw;
     }
     FillNames();
+    form1_.ShowChanged();
 }
 
 void TForm2::dragEnterEvent(QDragEnterEvent* event) {

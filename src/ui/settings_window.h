@@ -15,6 +15,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 class TForm1;
 
 /// The settings window: picks the folder, lists and reorders the names found, sets the two
@@ -32,6 +33,9 @@ public:
     FolderChooser ChooseFolder;
 
 protected:
+    /// The window comes back with the focus on the list, so that a presenter's key does not
+    /// press "▼" and restart the show.
+    void showEvent(QShowEvent* event) override;
     /// A folder dragged from a file manager is scanned as if the folder dialog had chosen it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

@@ -121,4 +121,23 @@ TEST_F(PictureViewTest, ClickNeedsLeftPressAndReleaseBothOnTheArea) {
     }
 }
 
+TEST_F(PictureViewTest, ADoubleClickIsOneClick) {
+    QSignalSpy clicked(&view_, &PictureView::clicked);
+    // A platform sends the second press of a double-click as a double-click event, with or
+    // without a press before it, then its release.
+    for (const bool second_press : {false, true}) {
+        SCOPED_TRACE(second_press);
+        clicked.clear();
+        QTest::mousePress(&view_, Qt::LeftButton, {}, {10, 10});
+        QTest::mouseRelease(&view_, Qt::LeftButton, {}, {10, 10});
+        if (second_press) QTest::mousePress(&view_, Qt::LeftButton, {}, {10, 10});
+        QTest::mouseDClick(&view_, Qt::LeftButton, {}, {10, 10});
+        QTest::mouseRelease(&view_, Qt::LeftButton, {}, {10, 10});
+        EXPECT_EQ(clicked.count(), 1);
+    }
+    // The next single click counts again.
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(clicked.count(), 2);
+}
+
 }  // namespace

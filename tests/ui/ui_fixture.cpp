@@ -40,6 +40,10 @@ bool Near(QColor a, QColor b, int tolerance) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+bool Eventually(const std::function<bool()>& done) {
+    return QTest::qWaitFor(done, 5000);
+}
+
 ReportRecorder::ReportRecorder()
     : previous_(SetErrorReporter([this](const QString& message) { reports.append(message); })) {}
 

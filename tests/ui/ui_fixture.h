@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,10 @@ void WriteSolidJpeg(const std::filesystem::path& path, QSize size, QColor colour
 
 /// True when the two colours differ by at most `tolerance` in each channel (JPEG is lossy).
 [[nodiscard]] bool Near(QColor a, QColor b, int tolerance = 16);
+
+/// Runs the event loop until `done` holds, for at most five seconds; returns whether it
+/// held. (Qt's QTRY_ macros give up silently inside a GoogleTest test.)
+[[nodiscard]] bool Eventually(const std::function<bool()>& done);
 
 /// Collects every report instead of showing a message box, for the fixture's lifetime.
 class ReportRecorder {

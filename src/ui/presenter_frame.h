@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include "show.h"
+
+class PictureView;
+class Prefetcher;
+
+/// What the presenter view shows of the show at one moment.
+struct PresenterFrame {
+    /// What the room sees: the picture or card as painted, null for an empty area.
+    QImage now;
+    /// The colour around `now`, or of the whole area when `now` is null.
+    QColor nowBackground;
+    /// The next step's picture when its decode is ready, else null.
+    QImage next;
+    /// Said instead of `next` when the next step draws a card.
+    QString nextText;
+    /// "step / count": the pictures shown so far and the pictures of this show.
+    int step = 0;
+    int count = 0;
+};
+
+/// The frame for `show` as `area` shows it now, with the next picture only if `prefetcher`
+/// has already decoded it: making a frame never decodes.
+[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetcher& prefetcher);

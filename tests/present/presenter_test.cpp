@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "main_window.h"
+#include "picture_view.h"
+#include "presenter_window.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QColor kColours[] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220)};
+
+class PresenterTest : public WindowsTest {
+protected:
+    /// A show over `pictures` solid pictures, started, with the presenter view opened by P.
+    void StartShowAndOpen(int pictures = 3) {
+        WritePictures(Dir(), pictures);
+        ChooseAndScan(Dir());
+        Click(Button(2));
+        ASSERT_TRUE(ShowState().ShowRunning);
+        QTest::keyClick(&Form1(), Qt::Key_P);
+        ASSERT_NE(Form1().Presenter(), nullptr);
+        ASSERT_TRUE(Presenter().isVisible());
+    }
+    static void WritePictures(const fs::path& folder, int count) {
+        for (int i = 0; i < count; ++i) WriteSolidJpeg(folder / ("p" + std::to_string(i) + ".jpg"), {400, 300}, kColours[i]);
+    }
+    PresenterWindow& Presenter() { return *Form1().Presenter(); }
+    QLabel& Label(const char* name) {
+        auto* label = Presenter().findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(label, nullptr) << name;
+        return *label;
+    }
+    /// Halfway across and a tenth down: inside every picture, above a card's text.
+    static QColor SampleOf(const QImage& shot) { return shot.pixel(shot.width() / 2, shot.height() / 10); }
+    QColor SampleOf(QLabel& label) { return SampleOf(label.grab().toImage()); }
+    QColor ColourOfStep(int step) {
+        const Show& show = ShowState();
+        const fs::path& path = show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
+        return kColours[path.filename().string()[1] - '0'];
+    }
+    QString Position() { return Label("PresenterPosition").text(); }
+    /// The presenter shows what the room sees: the area's centre in its own large pane.
+    void ExpectMirrorsTheRoom() {
+        const QColor room = SampleOf(Shot());
+        ASSERT_TRUE(Eventually([&] { return Near(SampleOf(Label("PresenterNow")), room); }))
+            << "presenter " << SampleOf(Label("PresenterNow")).name().toStdString() << ", room "
+            << room.name().toStdString();
+    }
+    /// The next step's picture, small, once the worker has decoded it.
+    void ExpectNext(int step) {
+        ASSERT_TRUE(Eventually([&] { return Near(SampleOf(Label("PresenterNext")), ColourOfStep(step)); })) << step;
+    }
+};
+
+TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
+    StartShowAndOpen();
+    // The start card.
+    ExpectMirrorsTheRoom();
+    EXPECT_EQ(Position(), QStringLiteral("0 / 3"));
+    ExpectNext(0);
+
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const std::uint64_t taken = Form1().Prefetch().TakenCount();
+        ClickImage1();
+        ExpectMirrorsTheRoom();
+        EXPECT_TRUE(Near(SampleOf(Label("PresenterNow")), ColourOfStep(step)));
+        EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
+        // The step still got the decode made ahead: showing it to the presenter took nothing.
+        EXPECT_EQ(Form1().Prefetch().TakenCount(), taken + 1);
+        if (step < 2) ExpectNext(step + 1);
+    }
+    EXPECT_EQ(Label("PresenterNext").text(), QStringLiteral("終わりました"));
+
+    QTest::keyClick(&Form1(), Qt::Key_Left);
+    ExpectMirrorsTheRoom();
+    EXPECT_EQ(Position(), QStringLiteral("2 / 3"));
+    ExpectNext(2);
+
+    QTest::keyClick(&Form1(), Qt::Key_B);
+    ExpectMirrorsTheRoom();
+    EXPECT_EQ(SampleOf(Label("PresenterNow")), QColor(Qt::black));
+    QTest::keyClick(&Form1(), Qt::Key_B);
+
+    ClickImage1();
+    ClickImage1();
+    ASSERT_FALSE(ShowState().ShowRunning);
+    ExpectMirrorsTheRoom();
+    EXPECT_EQ(Position(), QStringLiteral("3 / 3"));
+    EXPECT_TRUE(Label("PresenterNext").text().isEmpty());
+
+    // A new show, and a rescan of a smaller folder in the middle of it.
+    Click(Button(2));
+    ExpectMirrorsTheRoom();
+    EXPECT_EQ(Position(), QStringLiteral("0 / 3"));
+    ClickImage1();
+    const QTemporaryDir smaller;
+    WritePictures(fs::path(smaller.path().toStdString()), 2);
+    MenuAction("Action1").trigger();
+    ChooseAndScan(fs::path(smaller.path().toStdString()));
+    EXPECT_EQ(Position(), QStringLiteral("0 / 2"));
+    EXPECT_EQ(Label("PresenterNext").text(), QStringLiteral("クリックすると始まります"));
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATrace) {
+    Form1().activateWindow();
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form1(); }));
+    StartShowAndOpen();
+    ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form1(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &Form1());
+    EXPECT_FALSE(Presenter().isActiveWindow());
+    EXPECT_TRUE(Presenter().testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(Presenter().windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(Presenter().objectName(), QStringLiteral("PresenterView"));
+
+    // Keys pressed in it act as in the room's window.
+    QTest::keyClick(&Presenter(), Qt::Key_Space);
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    QTest::keyClick(&Presenter(), Qt::Key_Right);
+    EXPECT_EQ(ShowState().SlidePos, 2);
+    QTest::keyClick(&Presenter(), Qt::Key_Left);
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_TRUE(Eventually([this] { return Position() == QStringLiteral("1 / 3"); })) << Position().toStdString();
+
+    // P in it closes it; the show does not notice.
+    const QImage before = Shot();
+    QTest::keyClick(&Presenter(), Qt::Key_P);
+    EXPECT_FALSE(Presenter().isVisible());
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_TRUE(ShowState().ShowRunning);
+    EXPECT_EQ(Shot(), before);
+    // Closed, it is no longer told of steps.
+    ClickImage1();
+    EXPECT_EQ(ShowState().SlidePos, 2);
+    (void)Shot();
+    QTest::qWait(50);
+    EXPECT_EQ(Position(), QStringLiteral("1 / 3"));
+
+    // Opened again, it catches up.
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    EXPECT_TRUE(Presenter().isVisible());
+    EXPECT_EQ(Position(), QStringLiteral("2 / 3"));
+    ExpectMirrorsTheRoom();
+    // Its close box closes it as P does.
+    Presenter().close();
+    EXPECT_FALSE(Presenter().isVisible());
+    EXPECT_EQ(ShowState().SlidePos, 2);
+    EXPECT_TRUE(ShowState().ShowRunning);
+    EXPECT_TRUE(Form1().isVisible());
+    ClickImage1();
+    EXPECT_EQ(ShowState().SlidePos, 3);
+}
+
+TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize own(720, 420);
+    const struct {
+        const char* what;
+        QRect room;
+        QPoint expected;
+    } cases[] = {
+        {"room on the left: right of it", {0, 0, 850, 660}, {858, 0}},
+        {"room on the right: left of it", {1000, 100, 850, 660}, {272, 100}},
+        {"no room either side: kept on the screen", {400, 500, 1200, 660}, {0, 500}},
+        {"room lower than the screen allows: pulled up", {0, 900, 850, 660}, {858, 660}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PresenterWindow::BesidePosition(c.room, own, screen), c.expected) << c.what;
+}
+
+TEST(PresenterElapsed, ReadsAsMinutesAndSecondsThenHours) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    const struct {
+        milliseconds elapsed;
+        const char* text;
+    } cases[] = {
+        {milliseconds(0), "0:00"},     {milliseconds(999), "0:00"},   {seconds(59), "0:59"},
+        {seconds(61), "1:01"},         {seconds(3599), "59:59"},      {seconds(3600), "1:00:00"},
+        {seconds(3725), "1:02:05"},    {seconds(36000 + 61), "10:01:01"}, {milliseconds(-5), "0:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PresenterWindow::ElapsedText(c.elapsed), QString::fromLatin1(c.text)) << c.text;
+}
+
+}  // namespace
