@@ -145,9 +145,9 @@ void TForm1::LoadPicture(const std::filesystem::path& path) {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
-    auto picture = JpegPicture::Load(path);
-    // Same file, same bytes: the decode made ahead spares this step its own.
-    prefetch_.Take(path, *picture);
+    // Same file, same bytes: the decode made ahead spares this step its own, and the
+    // reading of all but the header.
+    auto picture = prefetch_.Load(path);
     image1_->SetPicture(MakeShownJpeg(std::move(picture)));
     shownPath_ = path;
 }
