@@ -1,0 +1,258 @@
+// The click as a person sees it on a real X server: an XTest press on the picture area, then
+// the window's pixels read back from the server until the next picture's centre patch is
+// there; alternated with libjpeg's full-size decode of the same file in the same run.
+// Driven by bench_xclick.sh, which starts the server and the program and brings the show up.
+// Usage:
+//   bench_xclick make FOLDER WIDTH HEIGHT PROGRESSIVE COUNT
+//   bench_xclick warm WINDOW PID X Y FOLDER COUNT       clicks, each once the program is idle
+//   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right twice, 8 ms apart
+//   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "bench_support.h"
+#include "full_decode.h"
+#include "read_file.h"
+#include "xclick_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// utime + stime of the process, in clock ticks.
+long CpuTicks(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) {
+        fields >> skip;
+    }
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return user + system;
+}
+
+/// Waits until the process has used no processor time for 250 ms: the decode ahead is done.
+void WaitUntilIdle(int pid)
+{
+    long last = CpuTicks(pid);
+    int quiet = 0;
+    while (quiet < 5) {
+        std::this_thread::sleep_for(50ms);
+        const long now = CpuTicks(pid);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
+long StatusKiBOf(int pid, const char* field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::atol(line.c_str() + std::string(field).size());
+        }
+    }
+    return -1;
+}
+
+class Screen {
+public:
+    Screen(Window window, int x, int y) : display_(XOpenDisplay(nullptr)), window_(window), x_(x), y_(y)
+    {
+        if (display_ == nullptr) {
+            std::fprintf(stderr, "no X display\n");
+            std::exit(1);
+        }
+    }
+    ~Screen() { XCloseDisplay(display_); }
+
+    /// The colour at the centre of a 4 x 4 patch around (x, y) of the window, as the server has it.
+    long Patch()
+    {
+        XImage* image = XGetImage(display_, window_, x_ - 2, y_ - 2, 4, 4, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return -1;
+        }
+        const long pixel = static_cast<long>(XGetPixel(image, 2, 2) & 0xffffff);
+        XDestroyImage(image);
+        return pixel;
+    }
+    void MoveThere()
+    {
+        int root_x = 0, root_y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x_, y_, &root_x, &root_y, &child);
+        XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
+        XSync(display_, False);
+    }
+    void Click()
+    {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+    void PressRight()
+    {
+        const KeyCode right = XKeysymToKeycode(display_, XK_Right);
+        XTestFakeKeyEvent(display_, right, True, CurrentTime);
+        XTestFakeKeyEvent(display_, right, False, CurrentTime);
+        XFlush(display_);
+    }
+
+private:
+    Display* display_;
+    Window window_;
+    int x_;
+    int y_;
+};
+
+/// Polls the patch until it shows a picture other than `before` and has stayed so for
+/// `steady` (zero: at once); returns that picture and when it first appeared.
+struct Seen {
+    int picture = -1;
+    double ms = 0;
+};
+Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point start,
+                       std::chrono::milliseconds steady = 0ms)
+{
+    Seen seen;
+    Clock::time_point since{};
+    for (;;) {
+        const long patch = screen.Patch();
+        const int now = PictureShowing(patch, count);
+        if (now >= 0 && now != before) {
+            if (now != seen.picture) {
+                if (std::getenv("XCLICK_DEBUG")) std::fprintf(stderr, "saw %d at %.1f\n", now, MillisecondsSince(start));
+                seen = {now, MillisecondsSince(start)};
+                since = Clock::now();
+            }
+            if (Clock::now() - since >= steady) {
+                return seen;
+            }
+        }
+        if (Clock::now() - start > 20s) {
+            std::fprintf(stderr, "no new picture on screen after 20 s\n");
+            std::exit(1);
+        }
+    }
+}
+
+double FullDecodeMs(const fs::path& file)
+{
+    const auto start = Clock::now();
+    volatile long sink = FullDecode(ReadPictureFile(file));
+    (void)sink;
+    return MillisecondsSince(start);
+}
+
+void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio)
+{
+    if (ms.empty()) {
+        return;
+    }
+    const Spread t = SpreadOf(ms);
+    const Spread r = SpreadOf(ratio);
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx (%.3f-%.3f) of a full decode, n=%zu\n", what, t.median,
+                t.low, t.high, r.median, r.low, r.high, ms.size());
+}
+
+int Run(const std::string& mode, char** argv)
+{
+    const Window window = std::strtoul(argv[0], nullptr, 0);
+    const int pid = std::atoi(argv[1]);
+    Screen screen(window, std::atoi(argv[2]), std::atoi(argv[3]));
+    const fs::path folder = argv[4];
+    const int count = std::atoi(argv[5]);
+    const int pictures = mode == "floor" ? 2 : count;
+    screen.MoveThere();
+
+    std::vector<double> ms, ratio, first_ms, first_ratio;
+    const long start_card_hwm = StatusKiBOf(pid, "VmHWM:");
+    long after_four_hwm = -1;
+    int shown = -1;
+    for (int i = 0; i < count; ++i) {
+        WaitUntilIdle(pid);
+        if (i == 0) {
+            shown = PictureShowing(screen.Patch(), pictures);
+        }
+        const auto start = Clock::now();
+        Seen seen;
+        if (mode == "cold") {
+            screen.PressRight();
+            std::this_thread::sleep_for(8ms);
+            screen.PressRight();
+            // The first of the two may flash by: the second is the one that stays.
+            seen = WaitForNewPicture(screen, shown, 2 * count, start, 300ms);
+        } else {
+            screen.Click();
+            seen = WaitForNewPicture(screen, shown, pictures, start);
+        }
+        shown = seen.picture;
+        const double full = FullDecodeMs(folder / NumberedJpeg(seen.picture));
+        const bool first = mode == "warm" && i == 0;
+        (first ? first_ms : ms).push_back(seen.ms);
+        (first ? first_ratio : ratio).push_back(seen.ms / full);
+        if (mode == "warm" && i == 3) {
+            WaitUntilIdle(pid);
+            after_four_hwm = StatusKiBOf(pid, "VmHWM:");
+        }
+    }
+    if (mode == "warm") {
+        Print("first picture after the start card", first_ms, first_ratio);
+        Print("click, decoded ahead", ms, ratio);
+        if (after_four_hwm > 0) {
+            std::printf("  peak memory: %.1f MB at the start card, %.1f MB after four pictures (+%.1f MB)\n",
+                        start_card_hwm / 1024.0, after_four_hwm / 1024.0,
+                        (after_four_hwm - start_card_hwm) / 1024.0);
+        }
+    } else if (mode == "cold") {
+        Print("two steps 8 ms apart, to the second", ms, ratio);
+    } else {
+        Print("floor: swap two held images", ms, ratio);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "make" && argc == 7) {
+        WritePictures(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::string(argv[5]) == "1",
+                      std::atoi(argv[6]));
+        return 0;
+    }
+    if ((mode == "warm" || mode == "cold" || mode == "floor") && argc == 8) {
+        return Run(mode, argv + 2);
+    }
+    std::fprintf(stderr, "usage: see the top of bench_xclick.cpp\n");
+    return 2;
+}
