@@ -11,7 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -172,6 +176,56 @@ double FullDecodeMs(const fs::path& file)
     return MillisecondsSince(start);
 }
 
+std::int64_t Nanoseconds(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+/// From the program's step lines in `log` (a build with SORIMBEL_TIMING), the median time of
+/// each stretch of the clicks that took [press, seen] (steady_clock is CLOCK_MONOTONIC here).
+void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks)
+{
+    const char* const kMarks[] = {"release", "opened", "header", "handed_over", "paint", "refit", "drawn", "flushed"};
+    const char* const kStretches[] = {"X server: the click to the program", "event to the file opened (identity)",
+                                      "header read", "hand-over of the decode", "to the paint",
+                                      "refit", "paint", "backing store's flush", "X server: flush to pixels"};
+    std::vector<std::vector<double>> stretches(std::size(kStretches));
+    std::ifstream in(log);
+    std::string line;
+    std::vector<std::map<std::string, std::int64_t>> steps;
+    while (std::getline(in, line)) {
+        if (line.rfind("step ", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        std::map<std::string, std::int64_t> marks;
+        for (std::string word; words >> word;) {
+            const auto eq = word.find('=');
+            if (eq != std::string::npos) marks[word.substr(0, eq)] = std::atoll(word.c_str() + eq + 1);
+        }
+        steps.push_back(marks);
+    }
+    // A click's marks may span two lines: its release comes with the paint before it.
+    for (const auto& [press, seen] : clicks) {
+        std::map<std::string, std::int64_t> found;
+        for (const auto& step : steps) {
+            for (const auto& [name, at] : step) {
+                if (at >= press && at <= seen + 50'000'000 && !found.count(name)) found[name] = at;
+            }
+        }
+        std::vector<std::int64_t> at{press};
+        for (const char* mark : kMarks) {
+            if (!found.count(mark)) return;
+            at.push_back(found[mark]);
+        }
+        at.push_back(seen);
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) stretches[i].push_back((at[i + 1] - at[i]) / 1e6);
+    }
+    std::printf("  where a click decoded ahead goes (medians over %zu clicks, ms):\n", clicks.size());
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const Spread s = SpreadOf(stretches[i]);
+        std::printf("    %-40s %6.2f (%.2f-%.2f)\n", kStretches[i], s.median, s.low, s.high);
+    }
+}
+
 void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio)
 {
     if (ms.empty()) {
@@ -197,6 +251,7 @@ int Run(const std::string& mode, char** argv)
     const long start_card_hwm = StatusKiBOf(pid, "VmHWM:");
     long after_four_hwm = -1;
     int shown = -1;
+    std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
     for (int i = 0; i < count; ++i) {
         WaitUntilIdle(pid);
         if (i == 0) {
@@ -215,6 +270,10 @@ int Run(const std::string& mode, char** argv)
             seen = WaitForNewPicture(screen, shown, pictures, start);
         }
         shown = seen.picture;
+        if (mode == "warm" && i > 0) {
+            timed_clicks.emplace_back(Nanoseconds(start),
+                                      Nanoseconds(start) + static_cast<std::int64_t>(seen.ms * 1e6));
+        }
         const double full = FullDecodeMs(folder / NumberedJpeg(seen.picture));
         const bool first = mode == "warm" && i == 0;
         (first ? first_ms : ms).push_back(seen.ms);
@@ -232,6 +291,7 @@ int Run(const std::string& mode, char** argv)
                         start_card_hwm / 1024.0, after_four_hwm / 1024.0,
                         (after_four_hwm - start_card_hwm) / 1024.0);
         }
+        if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) PrintBreakdown(log, timed_clicks);
     } else if (mode == "cold") {
         Print("two steps 8 ms apart, to the second", ms, ratio);
     } else {

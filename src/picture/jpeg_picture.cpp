@@ -7,6 +7,7 @@
 #include "jpeg_header.h"
 #include "picture_error.h"
 #include "read_file.h"
+#include "step_timing.h"
 #include "upright.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
 std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path, const DecodeFor& decode_for)
 {
     PictureFileReader file(path);
+    StepMark("opened");
     auto picture = std::make_unique<JpegPicture>(Key{});
     picture->path_ = path;
     picture->identity_ = file.identity();
@@ -47,8 +49,10 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
             file.ReadInto(bytes, kMaxPictureFileBytes);
             picture->ReadHeader(bytes);
         }
+        StepMark("header");
         picture->empty_ = false;
         picture->AdoptDecode(std::move(*decode));
+        StepMark("handed_over");
         return picture;
     }
     file.ReadInto(bytes, kMaxPictureFileBytes);

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include "step_timing.h"
 
 namespace {
 
@@ -69,6 +72,7 @@ void PictureView::DropPictureAndReport(const QString& message) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    StepMark("paint");
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (!picture_ || width() <= 0 || height() <= 0) return;
@@ -81,7 +85,16 @@ void PictureView::paintEvent(QPaintEvent*) {
         DropPictureAndReport(QStringLiteral("画像を表示できません"));
         return;
     }
+    StepMark("refit");
     if (!scaled_.isNull()) painter.drawImage(fit_.x, fit_.y, scaled_);
+    StepMark("drawn");
+#ifdef SORIMBEL_TIMING
+    // Runs once this update, with the backing store's flush to the server, is done.
+    QTimer::singleShot(0, this, [] {
+        StepMark("flushed");
+        StepEnd();
+    });
+#endif
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
@@ -94,6 +107,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    StepMark("release");
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
 }
