@@ -137,29 +137,31 @@ private:
     int y_;
 };
 
-/// Polls the patch until it shows a picture other than `before` and has stayed so for
-/// `steady` (zero: at once); returns that picture and when it first appeared.
+/// Polls the patch until it has shown `steps` pictures other than `before` one after the
+/// other, or fewer and then stayed unchanged for `steady` (a step whose paint was folded into
+/// the next one shows nothing); returns the last and when it first appeared.
 struct Seen {
     int picture = -1;
     double ms = 0;
 };
-Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point start,
+Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point start, int steps = 1,
                        std::chrono::milliseconds steady = 0ms)
 {
     Seen seen;
+    int shown = 0;
     Clock::time_point since{};
     for (;;) {
-        const long patch = screen.Patch();
-        const int now = PictureShowing(patch, count);
-        if (now >= 0 && now != before) {
-            if (now != seen.picture) {
-                if (std::getenv("XCLICK_DEBUG")) std::fprintf(stderr, "saw %d at %.1f\n", now, MillisecondsSince(start));
-                seen = {now, MillisecondsSince(start)};
-                since = Clock::now();
-            }
-            if (Clock::now() - since >= steady) {
+        const int now = PictureShowing(screen.Patch(), count);
+        if (now >= 0 && now != before && now != seen.picture) {
+            if (std::getenv("XCLICK_DEBUG")) std::fprintf(stderr, "saw %d at %.1f\n", now, MillisecondsSince(start));
+            seen = {now, MillisecondsSince(start)};
+            since = Clock::now();
+            if (++shown == steps) {
                 return seen;
             }
+        }
+        if (shown > 0 && Clock::now() - since >= steady) {
+            return seen;
         }
         if (Clock::now() - start > 20s) {
             std::fprintf(stderr, "no new picture on screen after 20 s\n");
@@ -263,8 +265,7 @@ int Run(const std::string& mode, char** argv)
             screen.PressRight();
             std::this_thread::sleep_for(8ms);
             screen.PressRight();
-            // The first of the two may flash by: the second is the one that stays.
-            seen = WaitForNewPicture(screen, shown, 2 * count, start, 300ms);
+            seen = WaitForNewPicture(screen, shown, 2 * count, start, 2, 500ms);
         } else {
             screen.Click();
             seen = WaitForNewPicture(screen, shown, pictures, start);

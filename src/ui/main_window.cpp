@@ -150,6 +150,8 @@ void TForm1::LoadPicture(const std::filesystem::path& path) {
     auto picture = prefetch_.Load(path);
     image1_->SetPicture(MakeShownJpeg(std::move(picture)));
     shownPath_ = path;
+    // Painted now rather than on the window's next update request, which waits for a timer.
+    image1_->repaint();
 }
 
 void TForm1::ClearPicture() {
