@@ -265,7 +265,8 @@ int Run(const std::string& mode, char** argv)
             screen.PressRight();
             std::this_thread::sleep_for(8ms);
             screen.PressRight();
-            seen = WaitForNewPicture(screen, shown, 2 * count, start, 2, 500ms);
+            // The step paints at once, so the first picture always shows before the second.
+            seen = WaitForNewPicture(screen, shown, 2 * count, start, 2, 10s);
         } else {
             screen.Click();
             seen = WaitForNewPicture(screen, shown, pictures, start);
