@@ -153,7 +153,6 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
     for (;;) {
         const int now = PictureShowing(screen.Patch(), count);
         if (now >= 0 && now != before && now != seen.picture) {
-            if (std::getenv("XCLICK_DEBUG")) std::fprintf(stderr, "saw %d at %.1f\n", now, MillisecondsSince(start));
             seen = {now, MillisecondsSince(start)};
             since = Clock::now();
             if (++shown == steps) {
