@@ -13,8 +13,23 @@ benches=(
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=ON >/dev/null
 targets=()
 for b in "${benches[@]}"; do targets+=(--target "$(basename "$b")"); done
+xserver=1
+command -v xvfb-run >/dev/null || xserver=
+[ -n "$xserver" ] && targets+=(--target bench_xclick --target xclick_floor --target sorimbel)
 cmake --build build-bench -j2 "${targets[@]}"
+if [ -n "$xserver" ]; then
+  # The same program with timestamps along each step, for the X-server click's breakdown.
+  cmake -S . -B build-bench-timing -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=OFF \
+    -DSORIMBEL_TIMING=ON >/dev/null
+  cmake --build build-bench-timing -j2 --target sorimbel
+fi
 for b in "${benches[@]}"; do
   echo "== $b"
   "build-bench/bench/$b"
 done
+echo "== xclick/bench_xclick"
+if [ -n "$xserver" ]; then
+  bash bench/xclick/bench_xclick.sh build-bench build-bench-timing
+else
+  echo "xvfb-run is not installed: the X-server click benchmark is skipped"
+fi

@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
   dbus
 )
 if [ "${1:-}" = "--run-only" ]; then

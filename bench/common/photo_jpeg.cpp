@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "jpeg_encode.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 }  // namespace
 
-std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive)
+std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive, long patch_rgb)
 {
     // Waves along each axis, tabulated so that a 24 MP picture takes a moment, not minutes.
     std::vector<int> wave_x(static_cast<std::size_t>(width));
@@ -28,6 +29,10 @@ std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive
     jpeg_kit::Coding coding;
     coding.scans = progressive ? jpeg_kit::Scans::Progressive : jpeg_kit::Scans::Sequential;
     unsigned int seed = 12345;
+    const int half = std::min(width, height) / 12;
+    const auto in_patch = [&](int x, int y) {
+        return patch_rgb >= 0 && std::abs(x - width / 2) < half && std::abs(y - height / 2) < half;
+    };
     return jpeg_kit::Encode(width, height, coding, [&](int y, unsigned char* row) {
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
@@ -37,6 +42,11 @@ std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive
             row[x * 3] = Clamp(base + shade);
             row[x * 3 + 1] = Clamp(90 + 100 * y / height + (wave_x[x] + wave_y[y]) / 2 + grain);
             row[x * 3 + 2] = Clamp(200 - base / 2 + shade / 2 + grain);
+            if (in_patch(x, y)) {
+                row[x * 3] = static_cast<unsigned char>(patch_rgb >> 16);
+                row[x * 3 + 1] = static_cast<unsigned char>(patch_rgb >> 8);
+                row[x * 3 + 2] = static_cast<unsigned char>(patch_rgb);
+            }
         }
     });
 }

@@ -8,7 +8,10 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
-    std::int64_t modified_ns = 0;
-    std::int64_t changed_ns = 0;
+    // Seconds and nanoseconds apart: one count of nanoseconds would overflow after 2262.
+    std::int64_t modified_s = 0;
+    long modified_ns = 0;
+    std::int64_t changed_s = 0;
+    long changed_ns = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

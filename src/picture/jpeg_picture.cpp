@@ -7,6 +7,7 @@
 #include "jpeg_header.h"
 #include "picture_error.h"
 #include "read_file.h"
+#include "step_timing.h"
 #include "upright.h"
 
 namespace {
@@ -17,30 +18,91 @@ namespace {
            image.height() >= target.height();
 }
 
+/// Where a JPEG's header (with its EXIF block) almost always ends.
+constexpr std::size_t kHeaderRegionBytes = std::size_t{64} << 10;
+
 }  // namespace
 
 std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path)
 {
-    PictureFile file = ReadPictureFileWithIdentity(path);
-    auto picture = FromBytes(std::move(file.bytes));
-    picture->identity_ = file.identity;
+    return Load(path, {});
+}
+
+std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path, const DecodeFor& decode_for)
+{
+    PictureFileReader file(path);
+    StepMark("opened");
+    auto picture = std::make_unique<JpegPicture>(Key{});
+    picture->path_ = path;
+    picture->identity_ = file.identity();
+    std::optional<JpegDecode> decode;
+    if (decode_for && file.identity().size > 0) {
+        decode = decode_for(file.identity());
+    }
+    std::vector<unsigned char> bytes;
+    if (decode) {
+        file.ReadInto(bytes, kHeaderRegionBytes);
+        try {
+            picture->ReadHeader(bytes);
+        } catch (const PictureError&) {
+            // Perhaps only cut short: the whole file decides, as without a decode.
+            file.ReadInto(bytes, kMaxPictureFileBytes);
+            picture->ReadHeader(bytes);
+        }
+        StepMark("header");
+        picture->empty_ = false;
+        picture->AdoptDecode(std::move(*decode));
+        StepMark("handed_over");
+        return picture;
+    }
+    file.ReadInto(bytes, kMaxPictureFileBytes);
+    picture->ReadHeader(bytes);
+    picture->empty_ = bytes.empty();
+    picture->bytes_ = std::move(bytes);
     return picture;
 }
 
 std::unique_ptr<JpegPicture> JpegPicture::FromBytes(std::vector<unsigned char> bytes)
 {
     auto picture = std::make_unique<JpegPicture>(Key{});
-    if (!bytes.empty()) {
-        picture->orientation_ = ReadExifOrientation(bytes.data(), bytes.size());
-        picture->size_ = OrientedSize(ReadJpegSize(bytes), picture->orientation_);
-    }
+    picture->ReadHeader(bytes);
+    picture->empty_ = bytes.empty();
     picture->bytes_ = std::move(bytes);
     return picture;
 }
 
+void JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.empty()) {
+        return;
+    }
+    orientation_ = ReadExifOrientation(bytes.data(), bytes.size());
+    size_ = OrientedSize(ReadJpegSize(bytes), orientation_);
+}
+
+bool JpegPicture::ReadAgain()
+{
+    try {
+        PictureFileReader file(path_);
+        if (file.identity() != identity_) {
+            return false;
+        }
+        file.ReadInto(bytes_, kMaxPictureFileBytes);
+    } catch (const PictureError&) {
+        bytes_.clear();
+        return false;
+    }
+    // Cut short while being read: not the version loaded either.
+    if (bytes_.size() != static_cast<std::size_t>(identity_.size)) {
+        bytes_.clear();
+        return false;
+    }
+    return true;
+}
+
 QImage JpegPicture::Scaled(QSize target)
 {
-    if (bytes_.empty()) {
+    if (empty_) {
         throw PictureError("Cannot draw the picture: the file is empty");
     }
     if (failure_) {
@@ -54,8 +116,25 @@ QImage JpegPicture::Scaled(QSize target)
     }
     // Dropped before anything new is made, so that two sizes are never held at once.
     resampled_ = QImage();
+    if (!Covers(decoded_, target) && !decoded_is_largest_ && bytes_.empty() && !ReadAgain()) {
+        if (decoded_.isNull()) {
+            throw PictureError("Cannot draw the picture: the file has changed or cannot be read");
+        }
+        // The file changed or went since: the pixels at hand are all there will be.
+        decoded_is_largest_ = true;
+    }
     if (!Covers(decoded_, target) && !decoded_is_largest_) {
         decoded_ = QImage();
+        // Let go of the bytes however the decode ends; a larger one reads them again.
+        struct DropBytes {
+            JpegPicture& picture;
+            ~DropBytes()
+            {
+                if (!picture.path_.empty()) {
+                    std::vector<unsigned char>().swap(picture.bytes_);
+                }
+            }
+        } drop_bytes{*this};
         try {
             // The scale is chosen for the stored picture, then the decode is turned upright
             // once and kept that way.
@@ -86,7 +165,7 @@ QImage JpegPicture::Scaled(QSize target)
 
 bool JpegPicture::NeedsDecode(QSize target) const
 {
-    return !bytes_.empty() && !failure_ && !target.isEmpty() && resampled_.size() != target &&
+    return !empty_ && !failure_ && !target.isEmpty() && resampled_.size() != target &&
            !Covers(decoded_, target) && !decoded_is_largest_;
 }
 

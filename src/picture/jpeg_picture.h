@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ struct JpegDecode {
     QImage resampled;
 };
 
-/// A JPEG file held in memory: loading reads the bytes and the header, decoding waits
-/// for the first draw and happens at the size drawn.
+/// A JPEG picture: loading reads the file and its header, decoding waits for the first draw
+/// and happens at the size drawn. A picture loaded from a file lets go of the file's bytes
+/// once decoded and reads them again, of the same version only, when it must decode larger.
 class JpegPicture {
     struct Key {
         explicit Key() = default;
@@ -39,6 +41,13 @@ public:
     /// the file cannot be opened or read, is not a regular file, is too big, or has no
     /// readable JPEG header.
     [[nodiscard]] static std::unique_ptr<JpegPicture> Load(const std::filesystem::path& path);
+    /// Asked, once the file is open, for a decode of the version opened; gives it or nothing.
+    using DecodeFor = std::function<std::optional<JpegDecode>(const FileIdentity&)>;
+    /// Load for a caller that may hold a decode of the file already: when `decode_for` gives
+    /// one, only the header region is read (all of the file when the header lies beyond it)
+    /// and the picture takes that decode. Fails as Load does.
+    [[nodiscard]] static std::unique_ptr<JpegPicture> Load(const std::filesystem::path& path,
+                                                           const DecodeFor& decode_for);
     /// The same from bytes already in memory (header read as above).
     [[nodiscard]] static std::unique_ptr<JpegPicture> FromBytes(std::vector<unsigned char> bytes);
 
@@ -71,7 +80,16 @@ public:
     void AdoptDecode(JpegDecode decode);
 
 private:
+    /// Fills bytes_ from the file again when it is still the version loaded; false if not.
+    [[nodiscard]] bool ReadAgain();
+    /// Sets the header's facts from `bytes` (which may end before the body).
+    void ReadHeader(const std::vector<unsigned char>& bytes);
+
+    /// The file, for reading it again; empty for FromBytes, whose bytes are kept.
+    std::filesystem::path path_;
+    /// The file's bytes until they are decoded (always, without a path).
     std::vector<unsigned char> bytes_;
+    bool empty_ = true;
     QSize size_{0, 0};
     int orientation_ = 1;
     QImage decoded_;

@@ -50,26 +50,58 @@ void Prefetcher::SetWhenBusy(WhenBusy when_busy)
     when_busy_ = when_busy;
 }
 
-bool Prefetcher::Take(const std::filesystem::path& path, JpegPicture& picture)
+void Prefetcher::WaitForDecodeOf(std::unique_lock<std::mutex>& lock, const std::filesystem::path& path)
+{
+    if (when_busy_ != WhenBusy::Wait) {
+        return;
+    }
+    // Only the decode of this very file is worth waiting for.
+    const auto working_on_it = [&] {
+        return (busy_with_ && *busy_with_ == path) || (pending_ && pending_->path == path);
+    };
+    changed_.wait(lock, [&] { return !working_on_it(); });
+}
+
+std::optional<Prefetcher::Result> Prefetcher::TakeResult(const std::filesystem::path& path,
+                                                         const FileIdentity& identity, bool drawn_only)
 {
     std::optional<Result> taken;
     {
-        std::unique_lock lock(mutex_);
-        if (when_busy_ == WhenBusy::Wait) {
-            // Only the decode of this very file is worth waiting for.
-            const auto working_on_it = [&] {
-                return (busy_with_ && *busy_with_ == path) || (pending_ && pending_->path == path);
-            };
-            changed_.wait(lock, [&] { return !working_on_it(); });
-        }
+        const std::lock_guard lock(mutex_);
         taken = std::exchange(result_, std::nullopt);
-        if (taken && taken->path == path && taken->identity == picture.identity()) {
+        const bool drew = taken && (!taken->decode.image.isNull() || taken->decode.failure);
+        if (taken && taken->path == path && taken->identity == identity && (drew || !drawn_only)) {
             ++taken_;
-        } else {
-            taken.reset();
+            return taken;
         }
     }
-    // Dropped or handed over outside the lock: freeing big images takes a moment.
+    // Dropped outside the lock: freeing big images takes a moment.
+    return std::nullopt;
+}
+
+std::unique_ptr<JpegPicture> Prefetcher::Load(const std::filesystem::path& path)
+{
+    {
+        std::unique_lock lock(mutex_);
+        WaitForDecodeOf(lock, path);
+    }
+    return JpegPicture::Load(path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
+        // A decode that drew nothing (an empty area) spares nothing: the step reads it all.
+        std::optional<Result> taken = TakeResult(path, identity, true);
+        if (!taken) {
+            return std::nullopt;
+        }
+        return std::move(taken->decode);
+    });
+}
+
+bool Prefetcher::Take(const std::filesystem::path& path, JpegPicture& picture)
+{
+    {
+        std::unique_lock lock(mutex_);
+        WaitForDecodeOf(lock, path);
+    }
+    std::optional<Result> taken = TakeResult(path, picture.identity(), false);
     if (!taken) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -15,8 +16,8 @@
 #include "jpeg_picture.h"
 
 /// Decodes one picture ahead on a single worker thread, so that the step that shows it only
-/// reads the file and paints. The step still loads the file itself; a decode made here is
-/// used only for the very same version of the file.
+/// opens the file, reads its header and paints. The step still opens the file itself; a
+/// decode made here is used only for the very same version of the file.
 class Prefetcher {
 public:
     /// What Take does when the worker is still decoding the file asked for.
@@ -43,6 +44,10 @@ public:
     /// Drops what is pending and any result; a decode in progress is ignored when it ends.
     void Cancel();
 
+    /// Loads `path` for the step that shows it, with the decode prefetched for it when that
+    /// decode is of the version now opened (only the header is read then); otherwise as
+    /// JpegPicture::Load. Any other result is dropped. Throws as JpegPicture::Load.
+    [[nodiscard]] std::unique_ptr<JpegPicture> Load(const std::filesystem::path& path);
     /// Gives `picture`, just loaded from `path`, the decode prefetched for it when that
     /// decode was made from the same version of the file. Returns whether it did. Any other
     /// result is dropped.
@@ -72,6 +77,12 @@ private:
     };
 
     void Run();
+    /// Waits, when asked to, while the worker decodes `path`.
+    void WaitForDecodeOf(std::unique_lock<std::mutex>& lock, const std::filesystem::path& path);
+    /// Takes the result when it is of this version of `path` and, with `drawn_only`, holds
+    /// pixels or a failure; drops any other.
+    [[nodiscard]] std::optional<Result> TakeResult(const std::filesystem::path& path, const FileIdentity& identity,
+                                                   bool drawn_only);
     [[nodiscard]] static std::optional<Result> Decode(const Job& job);
 
     std::function<void()> finished_;

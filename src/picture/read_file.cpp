@@ -1,5 +1,6 @@
 #include "read_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,24 +18,6 @@
 
 namespace {
 
-/// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 [[nodiscard]] std::string DisplayName(const std::filesystem::path& path)
 {
     // The name may not be valid UTF-8; the message must be.
@@ -46,11 +29,6 @@ private:
     throw PictureError("Cannot read \"" + DisplayName(path) + "\": " + what);
 }
 
-[[nodiscard]] std::int64_t Nanoseconds(const timespec& time)
-{
-    return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-}
-
 }  // namespace
 
 std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
@@ -60,34 +38,66 @@ std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
 
 PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path)
 {
+    PictureFileReader file(path);
+    PictureFile read{{}, file.identity()};
+    file.ReadInto(read.bytes, kMaxPictureFileBytes);
+    return read;
+}
+
+PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(path)
+{
     // Non-blocking so that a FIFO or a device slipped in under a picture's name cannot
     // stall the open; such files are refused just below.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
         Fail(path, std::strerror(errno));
     }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        Fail(path, std::strerror(errno));
+    if (::fstat(fd_, &status) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        Fail(path, std::strerror(error));
     }
+    const char* refusal = nullptr;
     if (!S_ISREG(status.st_mode)) {
-        Fail(path, "not a regular file");
+        refusal = "not a regular file";
+    } else if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > kMaxPictureFileBytes) {
+        refusal = "the file is larger than 256 MiB";
     }
-    if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > kMaxPictureFileBytes) {
-        Fail(path, "the file is larger than 256 MiB");
+    if (refusal != nullptr) {
+        ::close(fd_);
+        Fail(path, refusal);
     }
+    identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                 static_cast<std::int64_t>(status.st_size), std::int64_t{status.st_mtim.tv_sec},
+                 status.st_mtim.tv_nsec, std::int64_t{status.st_ctim.tv_sec}, status.st_ctim.tv_nsec};
+}
 
+PictureFileReader::~PictureFileReader()
+{
+    ::close(fd_);
+}
+
+void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t most)
+{
     // Reads what fstat promised and no more: a file that grows while being read cannot
     // push the buffer past the limit, and one that shrinks just ends early.
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    const std::size_t want = std::min(most, static_cast<std::size_t>(identity_.size));
+    std::size_t done = bytes.size();
+    if (done >= want) {
+        return;
+    }
+    bytes.resize(want);
+    while (done < want) {
+        const ssize_t got = ::read(fd_, bytes.data() + done, want - done);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            Fail(path, std::strerror(errno));
+            const int error = errno;
+            // Nothing half-read leaves here.
+            bytes.clear();
+            Fail(path_, std::strerror(error));
         }
         if (got == 0) {
             break;
@@ -95,9 +105,4 @@ PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path)
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
-    const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
-                                static_cast<std::uint64_t>(status.st_ino),
-                                static_cast<std::int64_t>(status.st_size),
-                                Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
-    return {std::move(bytes), identity};
 }

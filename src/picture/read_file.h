@@ -22,3 +22,24 @@ struct PictureFile {
 
 /// ReadPictureFile, also telling which version of the file was read.
 [[nodiscard]] PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path);
+
+/// A picture file opened as ReadPictureFile opens it, read a part at a time: the version is
+/// known before anything is read. Throws PictureError as ReadPictureFile does.
+class PictureFileReader {
+public:
+    explicit PictureFileReader(const std::filesystem::path& path);
+    ~PictureFileReader();
+    PictureFileReader(const PictureFileReader&) = delete;
+    PictureFileReader& operator=(const PictureFileReader&) = delete;
+
+    /// What fstat gave the descriptor.
+    [[nodiscard]] const FileIdentity& identity() const { return identity_; }
+    /// Reads on into `bytes` (what was read so far) until it holds `most` bytes, the size
+    /// fstat gave, or the file ends, whichever comes first.
+    void ReadInto(std::vector<unsigned char>& bytes, std::size_t most);
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    FileIdentity identity_;
+};

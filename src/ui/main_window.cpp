@@ -215,11 +215,13 @@ void TForm1::LoadPicture(const std::filesystem::path& path) {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
-    auto picture = JpegPicture::Load(path);
-    // Same file, same bytes: the decode made ahead spares this step its own.
-    prefetch_.Take(path, *picture);
+    // Same file, same bytes: the decode made ahead spares this step its own, and the
+    // reading of all but the header.
+    auto picture = prefetch_.Load(path);
     image1_->SetPicture(MakeShownJpeg(std::move(picture)));
     shownPath_ = path;
+    // Painted now rather than on the window's next update request, which waits for a timer.
+    image1_->repaint();
 }
 
 void TForm1::ClearPicture() {

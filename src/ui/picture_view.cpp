@@ -8,6 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QTimer>
+
+#include "step_timing.h"
 
 namespace {
 
@@ -76,6 +79,7 @@ void PictureView::DropPictureAndReport(const QString& message) {
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
+    StepMark("paint");
     // However the paint ends: whoever mirrors the area looks at it afterwards.
     const auto told = qScopeGuard([this] { emit painted(); });
     QPainter painter(this);
@@ -94,7 +98,16 @@ void PictureView::paintEvent(QPaintEvent*) {
         DropPictureAndReport(QStringLiteral("画像を表示できません"));
         return;
     }
+    StepMark("refit");
     if (!scaled_.isNull()) painter.drawImage(fit_.x, fit_.y, scaled_);
+    StepMark("drawn");
+#ifdef SORIMBEL_TIMING
+    // Runs once this update, with the backing store's flush to the server, is done.
+    QTimer::singleShot(0, this, [] {
+        StepMark("flushed");
+        StepEnd();
+    });
+#endif
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
@@ -107,6 +120,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    StepMark("release");
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,58 @@ TEST(LoadTest, RefusesWhatIsNotARegularFileOrIsTooBig)
     for (const Case& c : cases) {
         EXPECT_NE(LoadFailure(c.path).find(c.reason), std::string::npos)
             << c.path << ": " << LoadFailure(c.path);
+    }
+}
+
+TEST(LoadTest, IdentityKeepsTimestampsPast2262)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "a.jpg";
+    WriteFile(file, jpeg_maker::Encode(jpeg_maker::TestImage(8, 8)));
+    // 2300-01-01 and later do not fit a signed 64-bit count of nanoseconds.
+    const timespec cases[] = {{1'700'000'000, 5}, {10'413'792'000, 999'999'999}, {15'000'000'000, 1}};
+    for (const timespec& when : cases) {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        const FileIdentity identity = JpegPicture::Load(file)->identity();
+        EXPECT_EQ(identity.modified_s, when.tv_sec);
+        EXPECT_EQ(identity.modified_ns, when.tv_nsec);
+        EXPECT_EQ(identity, JpegPicture::Load(file)->identity()) << when.tv_sec;
+    }
+}
+
+TEST(LoadTest, ALargerDrawReadsTheFileAgainOnlyWhileItIsTheSameVersion)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "a.jpg";
+    const QImage original = jpeg_maker::TestImage(640, 480);
+    QImage other = original;
+    other.invertPixels();
+    const QSize small(80, 60);
+    const QSize large(640, 480);
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool decodes_again;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true},
+        {"rewritten", [&] { WriteFile(file, jpeg_maker::Encode(other)); }, false},
+        {"removed", [&] { std::filesystem::remove(file); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(file, jpeg_maker::Encode(original));
+        const auto reference = JpegPicture::Load(file);
+        (void)reference->Scaled(small);
+        const QImage kept_scaled = reference->ScaledFromKept(large);
+        const QImage full = JpegPicture::Load(file)->Scaled(large);
+
+        const auto picture = JpegPicture::Load(file);
+        EXPECT_EQ(picture->Scaled(small), reference->Scaled(small));
+        c.meanwhile();
+        EXPECT_EQ(picture->Scaled(large), c.decodes_again ? full : kept_scaled);
     }
 }
 

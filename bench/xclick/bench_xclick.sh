@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The click on a real X server (Xvfb): the floor window, then the real program on folders of
+# photo-like pictures, brought to a running show through its real folder dialog.
+# Usage: bench_xclick.sh BUILD_DIR [TIMING_BUILD_DIR]
+#   BUILD_DIR: a Release build with the benchmarks; TIMING_BUILD_DIR: the program built with
+#   SORIMBEL_TIMING=ON, for where the time of a click goes
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source "$here/../../tests/e2e/e2e_lib.sh"
+e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")" ${2:+"$(realpath "$2")"}
+build=$1
+timing_build=${2:-}
+measure=$build/bench/xclick/bench_xclick
+program=$build/src/app/sorimbel
+
+make_folder() {  # make_folder NAME WIDTH HEIGHT PROGRESSIVE COUNT
+  mkdir -p "$work/$1"
+  "$measure" make "$work/$1" "$2" "$3" "$4" "$5"
+}
+
+# run_show FOLDER MODE COUNT: a fresh program, the folder chosen, the show started, then measured.
+run_show() {
+  start_program "${program_override:-$program}"
+  choose_folder "$1"
+  start_show
+  xdotool windowfocus --sync "$form1"
+  "$measure" "$2" "$form1" "$pid" "$centre_x" "$centre_y" "$1" "$3"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+echo "making the pictures..."
+make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}
+make_folder small 1632 1224 0 12
+make_folder cold_big 6000 4000 0 12
+make_folder cold_progressive 6000 4000 1 12
+
+echo "floor (24 MP fitted):"
+"$build/bench/xclick/xclick_floor" 6000 4000 &
+pid=$!
+wait_until "the floor window" visible_window floor
+floor=$(visible_window floor)
+"$measure" floor "$floor" "$pid" 415 306 "$work/big" 16
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+
+echo "24 MP baseline:"
+run_show "$work/big" warm 12
+echo "2 MP baseline:"
+run_show "$work/small" warm 12
+echo "24 MP baseline, cold:"
+run_show "$work/cold_big" cold 6
+echo "24 MP progressive, cold:"
+run_show "$work/cold_progressive" cold 6
+if [ -n "$timing_build" ]; then
+  echo "24 MP baseline, the program with step timestamps:"
+  # The program's standard error carries one line of timestamps per step.
+  program_override=$timing_build/src/app/sorimbel
+  exec 3>&2 2>"$work/timing.log"
+  SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log run_show "$work/big" warm 12
+  exec 2>&3
+fi
