@@ -21,13 +21,14 @@ deb=$work/out/sorimbel_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$work/out")"
 
 # The program, the desktop entry, the store metadata and the icon at every size, all under
-# the one id, and nothing else.
+# the one id, the licence, and nothing else.
 icons=./usr/share/icons/hicolor
 expected=(
   ./usr/bin/sorimbel
   "./usr/share/applications/$id.desktop"
   "./usr/share/metainfo/$id.metainfo.xml"
   "$icons/scalable/apps/$id.svg"
+  ./usr/share/doc/sorimbel/copyright
 )
 for size in 16 24 32 48 64 128 256; do expected+=("$icons/${size}x$size/apps/$id.png"); done
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort)
