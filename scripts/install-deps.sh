@@ -5,9 +5,9 @@
 # Usage: install-deps.sh [--run-only]
 set -euo pipefail
 
-# What building and running the program needs.
+# What building and running the program, and making its Debian package, need.
 run_packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config dpkg-dev file
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev
   fonts-noto-cjk
