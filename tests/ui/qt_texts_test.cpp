@@ -1,9 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
