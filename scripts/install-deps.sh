@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sorimbel needs to build, run and test.
-# Quick when everything is already there: apt is only asked when a package is missing.
+# Quick when everything is already there: apt is only asked when a package is missing, and
+# only apt runs with root's rights (directly as root, through sudo for anyone else).
+# Usage: install-deps.sh [--run-only]
 set -euo pipefail
 
-packages=(
+# What building and running the program, and making its Debian package, need.
+run_packages=(
+  build-essential cmake pkg-config dpkg-dev file
+  qt6-base-dev libgl-dev
+  libjpeg62-turbo-dev
+  fonts-noto-cjk
+  qt6-translations-l10n
+  qt6-wayland
+)
+# What the tests, the package and the fuzz targets need as well.
+test_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   fonts-noto-cjk
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
   dbus
+  desktop-file-utils appstream
+  dpkg-dev file
+  locales
 )
-if [ "${1:-}" = "--run-only" ]; then
-  packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libjpeg62-turbo-dev fonts-noto-cjk)
-fi
+
+packages=("${test_packages[@]}")
+[ "${1:-}" = "--run-only" ] && packages=("${run_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,11 +39,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages: ${missing[*]}" >&2
-  echo "Run this as root (or install them with apt-get)." >&2
+echo "Installing the missing packages: ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  echo "(sudo asks for your password to run apt-get)" >&2
+  as_root=(sudo)
+else
+  echo "Installing packages needs root, and sudo is not installed. As root, run:" >&2
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

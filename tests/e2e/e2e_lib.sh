@@ -115,12 +115,13 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM XDG_CONFIG_HOME
 
-# start_program PROGRAM: starts it and waits for both windows. Sets form1 and form2 (window
+# start_program PROGRAM [ENV_ARGS...]: starts it (through `env ENV_ARGS...`, so a test can give
+# the program a locale of its own) and waits for both windows. Sets form1 and form2 (window
 # ids), menu (the menu bar's height), centre_x and centre_y (the picture area's centre in
 # form1). Puts the settings window aside, as a window manager would: none runs here, so both
 # windows open at the top-left corner.
 start_program() {
-  "$1" &
+  env "${@:2}" "$1" &
   pid=$!
   wait_until "the main window" visible_window Sorimbel
   wait_until "the settings window" visible_window 設定

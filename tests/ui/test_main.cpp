@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "folder_dialog.h"
+#include "qt_texts.h"
 
 int main(int argc, char** argv) {
 #ifdef TEST_SCALE_FACTOR
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorimbel"));
     KeepNoDialogHistory();
+    UseJapaneseQtTexts();  // as the program does, so the windows show what a user sees
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
