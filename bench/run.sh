@@ -14,7 +14,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORI
 targets=()
 for b in "${benches[@]}"; do targets+=(--target "$(basename "$b")"); done
 xserver=1
-command -v xvfb-run >/dev/null || xserver=
+command -v Xvfb >/dev/null || xserver=
 [ -n "$xserver" ] && targets+=(--target bench_xclick --target xclick_floor --target sorimbel)
 cmake --build build-bench -j2 "${targets[@]}"
 if [ -n "$xserver" ]; then
@@ -31,5 +31,5 @@ echo "== xclick/bench_xclick"
 if [ -n "$xserver" ]; then
   bash bench/xclick/bench_xclick.sh build-bench build-bench-timing
 else
-  echo "xvfb-run is not installed: the X-server click benchmark is skipped"
+  echo "Xvfb is not installed: the X-server click benchmark is skipped"
 fi

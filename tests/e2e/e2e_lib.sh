@@ -8,8 +8,8 @@ e2e_under_xvfb() {
   local screens=$1
   shift
   [ -n "${SORIMBEL_E2E_INNER:-}" ] && return 0
-  if ! command -v xvfb-run >/dev/null; then
-    echo "xvfb-run is not installed: skipped"
+  if ! command -v Xvfb >/dev/null; then
+    echo "Xvfb is not installed: skipped"
     exit 77
   fi
   export SORIMBEL_E2E_INNER=1
@@ -17,7 +17,27 @@ e2e_under_xvfb() {
   # caller's was.
   export LANG=C.UTF-8
   unset LC_ALL LC_CTYPE
-  exec xvfb-run -a -s "$screens" bash "$0" "$@"
+  # The server takes a free display number itself and writes it out once it accepts
+  # clients, so tests and benchmarks that start at the same moment never share one.
+  local found log xvfb display= status=0 deadline=$((SECONDS + 30))
+  found=$(mktemp)
+  log=$(mktemp)
+  # shellcheck disable=SC2086  # the screen options are separate words
+  Xvfb -displayfd 3 -nolisten tcp $screens 3>"$found" 2>"$log" &
+  xvfb=$!
+  until display=$(head -n 1 "$found") && [ -n "$display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || ((SECONDS >= deadline)); then
+      cat "$log" >&2
+      echo "FAIL: the X server did not start" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+  rm -f "$found" "$log"
+  DISPLAY=:$display bash "$0" "$@" || status=$?
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  exit "$status"
 }
 
 work=$(mktemp -d)
@@ -103,8 +123,15 @@ has_dark_pixels() { (( $(region_level "$1" "$2" minima | awk '{print ($1 < 0.4)}
 
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
-click() {  # click WINDOW X Y
+# click WINDOW X Y: one click, at least half a second after the one before, so that two
+# clicks in a row are never taken for a double-click (Qt's interval is 400 ms).
+last_click_ms=0
+click() {
+  local now
+  now=$(date +%s%3N)
+  ((now - last_click_ms >= 500)) || sleep "0.$(printf '%03d' $((500 - (now - last_click_ms))))"
   xdotool mousemove --window "$1" "$2" "$3" click 1
+  last_click_ms=$(date +%s%3N)
 }
 
 black=0,0,0

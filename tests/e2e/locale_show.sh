@@ -24,8 +24,11 @@ run_quiz() {
   has_light_pixels "$form1" 580x60+199+$((menu + 288)) || fail "$*: no text on the start card"
   click "$form1" $centre_x $centre_y
   wait_until "$*: the first picture" shows "$form1" $centre_x $centre_y $red $blue
+  local second=$red
+  shows "$form1" $centre_x $centre_y $red && second=$blue
+  # Waiting for the other colour also keeps the clicks apart: two quick ones are a double-click.
   click "$form1" $centre_x $centre_y
-  wait_until "$*: the second picture" shows "$form1" $centre_x $centre_y $red $blue
+  wait_until "$*: the second picture" shows "$form1" $centre_x $centre_y "$second"
   click "$form1" $centre_x $centre_y
   wait_until "$*: the end card" shows "$form1" 10 $((menu + 10)) $black
   has_light_pixels "$form1" 300x60+307+$((menu + 288)) || fail "$*: no text on the end card"

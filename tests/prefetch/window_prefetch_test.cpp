@@ -46,7 +46,7 @@ protected:
     void WaitForPrefetch()
     {
         const fs::path next = Next();
-        QTRY_VERIFY(Form1().Prefetch().HasResultFor(next));
+        ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
     }
 
     [[nodiscard]] QColor ColourOf(const fs::path& path)
@@ -123,7 +123,7 @@ TEST_F(WindowPrefetchTest, ADamagedPictureDecodedAheadIsReportedOnceAtItsStep)
     ClickImage1();
     EXPECT_EQ(Taken(), 1u);
     EXPECT_EQ(ShowState().SlidePos, 1);
-    QTRY_COMPARE(recorder_.reports.size(), 1);
+    ASSERT_TRUE(Eventually([&] { return recorder_.reports.size() == 1; }));
     Image1().repaint();
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder_.reports.size(), 1);
@@ -149,24 +149,26 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
 
         // 600 x 800 was decoded at 7/8 for 459 x 612; a 1400 x 1300 window needs more.
         Form1().resize(1400, 1300);
-        QTRY_VERIFY(Image1().height() > 1000);
+        ASSERT_TRUE(Eventually([&] { return Image1().height() > 1000; }));
         Image1().repaint();
         // Meanwhile the old pixels, scaled, are on screen.
         EXPECT_TRUE(Image1().HasPicture());
         EXPECT_TRUE(Near(QColor(Shot().pixel(Image1().width() / 2, Image1().height() / 2)), colour));
         if (c.replaced) {
-            // Not this version of the file: the area decodes its own bytes, as it always did.
-            QTRY_VERIFY(!Form1().Prefetch().HasResultFor(shown) && Form1().Prefetch().HasResultFor(Next()));
+            // Not this version of the file: its decode is not taken; the pixels at hand stay.
+            ASSERT_TRUE(Eventually([&] {
+                return !Form1().Prefetch().HasResultFor(shown) && Form1().Prefetch().HasResultFor(Next());
+            }));
             EXPECT_EQ(Taken(), taken);
         } else {
-            QTRY_COMPARE(Taken(), taken + 1);
+            ASSERT_TRUE(Eventually([&] { return Taken() == taken + 1; }));
         }
         EXPECT_TRUE(Near(QColor(Shot().pixel(Image1().width() / 2, Image1().height() / 2)), colour));
         // Then the worker goes on to the next step.
         WaitForPrefetch();
         EXPECT_TRUE(recorder_.reports.isEmpty());
         Form1().resize(Form1().sizeHint());
-        QTRY_COMPARE(Image1().size(), QSize(831, 612));
+        ASSERT_TRUE(Eventually([&] { return Image1().size() == QSize(831, 612); }));
         ClickImage1();
     }
 }

@@ -92,7 +92,7 @@ TEST_F(PictureViewTest, FailedDrawLeavesTheAreaEmptyAndIsSignalledOnceLater) {
     EXPECT_FALSE(view_.HasPicture());
     // Not from inside the paint: a receiver may open a dialog.
     EXPECT_EQ(failed.count(), 0);
-    QTRY_COMPARE(failed.count(), 1);
+    ASSERT_TRUE(Eventually([&] { return failed.count() == 1; }));
     (void)Shot();
     QCoreApplication::processEvents();
     EXPECT_EQ(failed.count(), 1);

@@ -235,7 +235,7 @@ TEST_F(ShowRunTest, DamagedPictureIsReportedOnceAndLeavesTheAreaEmpty) {
     ClickImage1();
     // The show has moved on: the picture loaded, only drawing it failed.
     EXPECT_EQ(ShowState().SlidePos, 1);
-    QTRY_COMPARE(recorder_.reports.size(), 1);
+    ASSERT_TRUE(Eventually([&] { return recorder_.reports.size() == 1; }));
     EXPECT_FALSE(Image1().HasPicture());
     for (int i = 0; i < 3; ++i) Image1().repaint();
     QCoreApplication::processEvents();
@@ -253,7 +253,7 @@ TEST_F(ShowRunTest, ResizingTheWindowRefitsPictureAndCard) {
     // Make the area 400 x 600, keeping whatever the menu bar takes.
     const QSize extra = Form1().size() - Image1().size();
     Form1().resize(QSize(400, 600) + extra);
-    QTRY_COMPARE(Image1().size(), QSize(400, 600));
+    ASSERT_TRUE(Eventually([&] { return Image1().size() == QSize(400, 600); }));
     // The 831 x 612 card now fits at 400 x 294, offset (0, 153).
     QImage shot = Shot();
     EXPECT_EQ(QColor(shot.pixel(200, 150)), WindowColour());
@@ -271,7 +271,7 @@ TEST_F(ShowRunTest, ResizingTheWindowRefitsPictureAndCard) {
 
     // And back: the picture grows again.
     Form1().resize(QSize(831, 612) + extra);
-    QTRY_COMPARE(Image1().size(), QSize(831, 612));
+    ASSERT_TRUE(Eventually([&] { return Image1().size() == QSize(831, 612); }));
     ExpectPortrait(kColours[0]);
 }
 
