@@ -7,17 +7,12 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")"
 program=$1
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
-
-red=220,30,30
-green=30,200,30
-blue=30,30,220
 
 quiz=$work/quiz
 mkdir -p "$quiz"
-convert -size 640x480 "xc:rgb($red)" -quality 95 "$quiz/a.jpg"
-convert -size 640x480 "xc:rgb($green)" -quality 95 "$quiz/b.jpg"
-convert -size 640x480 "xc:rgb($blue)" -quality 95 "$quiz/c.jpg"
+solid_jpeg "$quiz/a.jpg" $red
+solid_jpeg "$quiz/b.jpg" $green
+solid_jpeg "$quiz/c.jpg" $blue
 
 start_program "$program"
 choose_folder "$quiz"

@@ -135,12 +135,23 @@ click() {
 }
 
 black=0,0,0
+red=220,30,30
+green=30,200,30
+blue=30,30,220
+
+# solid_jpeg FILE COLOUR [SIZE]: a picture of one colour ("r,g,b"), 640x480 unless SIZE.
+solid_jpeg() {
+  convert -size "${3:-640x480}" "xc:rgb($2)" -quality 95 "$1"
+}
 
 # A fresh home: the program must keep nothing there.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM XDG_CONFIG_HOME
+# No session bus, as on a bare machine (and so that none is started for the program): the
+# show must not care. Tests of the bus bring their own.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 
 # start_program PROGRAM [ENV_ARGS...]: starts it (through `env ENV_ARGS...`, so a test can give
 # the program a locale of its own) and waits for both windows. Sets form1 and form2 (window

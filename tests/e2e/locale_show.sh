@@ -9,12 +9,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")"
 program=$1
 
-red=220,30,30
-blue=30,30,220
 quiz=$work/quiz
 mkdir -p "$quiz"
-convert -size 320x240 "xc:rgb($red)" "$quiz/01_赤.jpg"
-convert -size 320x240 "xc:rgb($blue)" "$quiz/02_青.JPG"
+solid_jpeg "$quiz/01_赤.jpg" $red 320x240
+solid_jpeg "$quiz/02_青.JPG" $blue 320x240
 
 # run_quiz ENV_ARGS...: the whole show with the program started under `env ENV_ARGS...`.
 run_quiz() {

@@ -6,12 +6,10 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb "-screen 0 1280x800x24 -screen 1 1280x800x24" "$(realpath "$1")"
 program=$1
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 
-red=220,30,30
 quiz=$work/quiz
 mkdir -p "$quiz"
-convert -size 640x480 "xc:rgb($red)" -quality 95 "$quiz/red.jpg"
+solid_jpeg "$quiz/red.jpg" $red
 
 start_program "$program"
 choose_folder "$quiz"

@@ -7,13 +7,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")"
 program=$1
 
-red=220,30,30
-blue=30,30,220
-
 quiz=$work/quiz
 mkdir -p "$quiz"
-convert -size 640x480 "xc:rgb($red)" -quality 95 "$quiz/red.jpg"
-convert -size 640x480 "xc:rgb($blue)" -quality 95 "$quiz/blue.JPG"
+solid_jpeg "$quiz/red.jpg" $red
+solid_jpeg "$quiz/blue.JPG" $blue
 echo "not a picture" >"$quiz/notes.txt"
 before=$(cd "$quiz" && find . -printf '%p %s %T@\n' | sort)
 
