@@ -116,11 +116,15 @@ public:
         XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
         XSync(display_, False);
     }
+    /// Waits until a click would be one of its own: one within Qt's double-click interval
+    /// (400 ms) of the last would be the second half of a double-click, which steps nothing.
+    void WaitPastDoubleClick() const { std::this_thread::sleep_until(last_click_ + 500ms); }
     void Click()
     {
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
+        last_click_ = Clock::now();
     }
     void PressRight()
     {
@@ -133,6 +137,7 @@ public:
 private:
     Display* display_;
     Window window_;
+    Clock::time_point last_click_;
     int x_;
     int y_;
 };
@@ -255,6 +260,7 @@ int Run(const std::string& mode, char** argv)
     std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
     for (int i = 0; i < count; ++i) {
         WaitUntilIdle(pid);
+        screen.WaitPastDoubleClick();
         if (i == 0) {
             shown = PictureShowing(screen.Patch(), pictures);
         }
