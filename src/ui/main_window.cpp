@@ -95,6 +95,9 @@ void TForm1::SlideShow() {
     if (starting) Unblank();
     ::SlideShow(show_, *this);
     FollowShow(starting && show_.SlidePos == 0);
+    // The area painted its picture before the stepper moved on; the count and the next
+    // step are known only now.
+    RefreshPresenter();
     SchedulePrefetch();
 }
 
@@ -195,6 +198,7 @@ void TForm1::PrefetchFinished() {
 
 void TForm1::SlideBack() {
     ::SlideBack(show_, *this);
+    RefreshPresenter();
     // Going back changes which picture the next forward step loads.
     SchedulePrefetch();
 }

@@ -72,6 +72,8 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
         SCOPED_TRACE(step);
         const std::uint64_t taken = Form1().Prefetch().TakenCount();
         ClickImage1();
+        // Told by the step itself, not by a later paint (looking at the room repaints it).
+        EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
         ExpectMirrorsTheRoom();
         EXPECT_TRUE(Near(SampleOf(Label("PresenterNow")), ColourOfStep(step)));
         EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
