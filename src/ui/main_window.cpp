@@ -9,7 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "back.h"
 #include "card.h"
@@ -22,6 +25,7 @@
 #include "presenter_frame.h"
 #include "presenter_window.h"
 #include "stepper.h"
+#include "window_relations.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
@@ -72,17 +76,26 @@ void TForm1::BuildMenu() {
     QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("File1"));
     // "ツール" keeps its own caption; "終了(&X)" shows its action's.
-    AddMenuItem(file, QStringLiteral("Tool"), QStringLiteral("ツール"), tool);
-    file->addSeparator()->setObjectName(QStringLiteral("N1"));
-    AddMenuItem(file, QStringLiteral("Exit1"), exit->text(), exit);
+    QAction* toolItem = AddMenuItem(file, QStringLiteral("Tool"), QStringLiteral("ツール"), tool);
+    QAction* separator = file->addSeparator();
+    separator->setObjectName(QStringLiteral("N1"));
+    QAction* exitItem = AddMenuItem(file, QStringLiteral("Exit1"), exit->text(), exit);
+
+    // The menu bar goes in full screen; the same items stay at hand on the picture itself
+    // (right button or the menu key).
+    pictureMenu_ = new QMenu(this);
+    pictureMenu_->setObjectName(QStringLiteral("PictureMenu"));
+    pictureMenu_->addActions({toolItem, separator, exitItem});
+    connect(image1_, &PictureView::menuRequested, this, [this](QPoint at) { pictureMenu_->popup(at); });
 }
 
-void TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
+QAction* TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setToolTip(action->toolTip());
     item->setStatusTip(action->statusTip());
     connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
 }
 
 void TForm1::SetSettingsWindow(QWidget* form2) {
@@ -121,16 +134,24 @@ std::chrono::milliseconds TForm1::Elapsed() const {
 }
 
 void TForm1::TogglePresenter() {
-    if (presenter_ != nullptr && presenter_->isVisible()) {
+    if (presenterOpen_) {
+        presenterOpen_ = false;
         // Closed, the area's paints no longer reach it.
         disconnect(mirroring_);
-        presenter_->hide();
+        if (presenter_ != nullptr) presenter_->hide();
         return;
     }
     if (presenter_ == nullptr) {
         presenter_ = new PresenterWindow(
             *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
+        connect(presenter_, &PresenterWindow::menuRequested, this, [this](QPoint at) { pictureMenu_->popup(at); });
+        connect(presenter_, &PresenterWindow::closedByUser, this, [this] {
+            presenterOpen_ = false;
+            disconnect(mirroring_);
+        });
     }
+    presenterOpen_ = true;
+    disconnect(mirroring_);
     mirroring_ = connect(image1_, &PictureView::painted, this, [this] {
         // From inside the area's paint: a mirror that fails is no reason for a dialog there.
         try {
@@ -138,12 +159,51 @@ void TForm1::TogglePresenter() {
         } catch (...) {
         }
     });
-    presenter_->PlaceAwayFrom(*this);
+    PlacePresenter(PlaceReason::Opened);
+}
+
+ScreenSituation TForm1::Screens() const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ScreenSituation situation;
+    situation.count = static_cast<int>(screens.size());
+    situation.room = static_cast<int>(screens.indexOf(screen()));
+    situation.primary = static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen()));
+    situation.view = presenter_ != nullptr ? static_cast<int>(screens.indexOf(presenter_->screen())) : -1;
+    situation.roomFullScreen = isFullScreen();
+    return situation;
+}
+
+void TForm1::SchedulePresenterPlace(PlaceReason reason) {
+    if (!presenterOpen_) return;
+    // A plugged-in screen stays the reason even if the window's own changes follow it.
+    if (!placeScheduled_ || reason != PlaceReason::Opened) placeReason_ = reason;
+    if (placeScheduled_) return;
+    placeScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        placeScheduled_ = false;
+        Guarded([this] { PlacePresenter(placeReason_); });
+    });
+}
+
+void TForm1::PlacePresenter(PlaceReason reason) {
+    if (!presenterOpen_ || presenter_ == nullptr || !isVisible()) return;
     // Some platforms activate every window they show: the keyboard stays with the room.
     const bool wasActive = isActiveWindow();
-    presenter_->show();
-    if (wasActive) activateWindow();
+    const bool wasVisible = presenter_->isVisible();
+    presenter_->ShowAt(ChoosePresenterPlace(Screens(), reason), *this);
+    if (wasActive && presenter_->isVisible() && !wasVisible) activateWindow();
     RefreshPresenter();
+}
+
+void TForm1::EnterFullScreen() {
+    const ScreenSituation screens = Screens();
+    const int target = presenterOpen_ ? RoomScreenForFullScreen(screens) : screens.room;
+    if (target != screens.room && target >= 0) {
+        // The presenter view holds this screen: the room's picture goes to the other one.
+        ShowFullScreenOn(*this, *QGuiApplication::screens().at(target));
+        return;
+    }
+    if (!isFullScreen()) ToggleFullScreen();
 }
 
 void TForm1::ShowChanged() {
@@ -152,7 +212,7 @@ void TForm1::ShowChanged() {
 
 void TForm1::RefreshPresenter() {
     if (presenter_ == nullptr) return;
-    if (!presenter_->isVisible()) {
+    if (!presenterOpen_) {
         // Closed by its close box: the area's paints need not reach it any more.
         disconnect(mirroring_);
         return;
@@ -273,7 +333,7 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
         ToggleFullScreen();
         return true;
     case PresentKey::EnterFullScreen:
-        if (!isFullScreen()) ToggleFullScreen();
+        Guarded([this] { EnterFullScreen(); });
         return true;
     case PresentKey::LeaveFullScreen:
         if (!isFullScreen()) return false;
@@ -288,10 +348,24 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
     case PresentKey::TogglePresenter:
         Guarded([this] { TogglePresenter(); });
         return true;
+    case PresentKey::Menu:
+        OpenPictureMenu();
+        return true;
     case PresentKey::None:
         return false;
     }
     return false;
+}
+
+void TForm1::OpenPictureMenu() {
+    QWidget& over = WindowWithKeyboard();
+    QWidget& centre = &over == this ? static_cast<QWidget&>(*image1_) : over;
+    pictureMenu_->popup(centre.mapToGlobal(centre.rect().center()));
+}
+
+QWidget& TForm1::WindowWithKeyboard() {
+    if (presenter_ != nullptr && presenter_->isVisible() && presenter_->isActiveWindow()) return *presenter_;
+    return *this;
 }
 
 void TForm1::ToggleBlank(PictureView::Blank blank) {
@@ -313,6 +387,8 @@ void TForm1::changeEvent(QEvent* event) {
     menuBar()->setVisible(!isFullScreen());
     // The cursor would sit on the projected picture; the windowed view keeps it.
     cursor_->SetOn(isFullScreen());
+    // With one screen the presenter view makes way for the full-screen picture.
+    SchedulePresenterPlace(PlaceReason::Opened);
 }
 
 void TForm1::ToggleFullScreen() {
@@ -321,7 +397,20 @@ void TForm1::ToggleFullScreen() {
 }
 
 void TForm1::FormShow() {
-    if (form2_) form2_->show();
+    // The room's window and the presenter view follow the screens they are on.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { SchedulePresenterPlace(PlaceReason::Opened); });
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { SchedulePresenterPlace(PlaceReason::ScreenAdded); });
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { SchedulePresenterPlace(PlaceReason::ScreenRemoved); });
+    if (!form2_) return;
+    // After this window has been mapped (this event comes first): on Wayland the settings
+    // window can only name a parent the compositor already knows, and mapped last it is
+    // the one in front.
+    QTimer::singleShot(0, this, [this] {
+        if (!form2_) return;
+        MakeTransientFor(*form2_, *this);
+        form2_->show();
+    });
 }
 
 void TForm1::Image1Click() {
@@ -336,7 +425,8 @@ void TForm1::ToolClick() {
 
 void TForm1::BringSettingsForward() {
     if (!form2_) return;
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    // Over the window the user works in: the presenter view when it has the keyboard (a
+    // compositor maps a window where the keyboard is, and would hide it under the view).
+    MakeTransientFor(*form2_, WindowWithKeyboard());
+    BringForward(*form2_);
 }

@@ -11,6 +11,7 @@
 
 #include "display.h"
 #include "picture_view.h"
+#include "presenter_placement.h"
 #include "prefetcher.h"
 #include "screen_saver_inhibitor.h"
 #include "show.h"
@@ -74,15 +75,26 @@ private:
     void Image1Click();
     void ToolClick();
     void BuildMenu();
-    void AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
+    QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     void BringSettingsForward();
     /// Follows a step: `started` when it drew the start card of a new show.
     void FollowShow(bool started);
     void TogglePresenter();
+    /// Puts the presenter view, while it is open, where the room cannot see it; from the
+    /// event loop, once the screens and the window's state have settled.
+    void SchedulePresenterPlace(PlaceReason reason);
+    void PlacePresenter(PlaceReason reason);
+    [[nodiscard]] ScreenSituation Screens() const;
+    /// F5: full screen, on a screen of its own while the presenter view is open.
+    void EnterFullScreen();
     /// Shows the presenter what the show is at now, when its window is open.
     void RefreshPresenter();
     [[nodiscard]] std::chrono::milliseconds Elapsed() const;
     void ToggleFullScreen();
+    /// The picture's menu (ツール, 終了) from the menu key, where the keyboard is.
+    void OpenPictureMenu();
+    /// The presenter view while it has the keyboard, else this window.
+    [[nodiscard]] QWidget& WindowWithKeyboard();
     /// Blanks the area with `blank`, or shows the picture again when it is already so.
     void ToggleBlank(PictureView::Blank blank);
     /// Shows the picture again if the area is blank; returns whether it was.
@@ -107,6 +119,12 @@ private:
     // Held from the start card to the end card.
     ScreenSaverInhibitor screenSaver_;
     PresenterWindow* presenter_ = nullptr;
+    QMenu* pictureMenu_ = nullptr;
+    // P opened the presenter view: it shows wherever the room cannot see it, and nowhere
+    // while no such place exists.
+    bool presenterOpen_ = false;
+    bool placeScheduled_ = false;
+    PlaceReason placeReason_ = PlaceReason::Opened;
     QMetaObject::Connection mirroring_;
     // Runs from the start card; at the end card the show's length is kept.
     QElapsedTimer sinceStart_;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include <QContextMenuEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -123,6 +124,12 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     StepMark("release");
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void PictureView::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu key arrives as a key press as well, which the window acts on.
+    if (event->reason() == QContextMenuEvent::Mouse) emit menuRequested(event->globalPos());
+    event->accept();
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include "fit.h"
 #include "shown_picture.h"
 
+class QContextMenuEvent;
 class QMouseEvent;
 class QPaintEvent;
 class Prefetcher;
@@ -56,6 +58,8 @@ signals:
     void needsDecode();
     /// A left-button press and release, both on the area.
     void clicked();
+    /// The right button asks for the picture's menu at `global`.
+    void menuRequested(QPoint global);
     /// The current picture could not be drawn and was removed. Delivered from the event
     /// loop, never from inside a paint, so a receiver may open a dialog.
     void drawFailed(const QString& message);
@@ -66,6 +70,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     /// The second press of a double-click: no click of its own.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     /// Makes sure `scaled_` holds the picture fitted to the current size; throws when the

@@ -33,6 +33,9 @@ PresentKey PresentKeyFor(const QKeyEvent& event) {
         return PresentKey::BlankWhite;
     case Qt::Key_P:
         return PresentKey::TogglePresenter;
+    case Qt::Key_Menu:
+        // Not every platform turns the key into a context menu event of its own.
+        return PresentKey::Menu;
     default:
         return PresentKey::None;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +14,7 @@
 
 #include "fit.h"
 #include "fonts.h"
+#include "window_relations.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     resize(kSize);
+    // Owned by the main window, yet not transient for it: the desktop would then hold it
+    // above the room's full-screen picture.
+    MakeIndependent(*this);
 
     now_ = Place(new QLabel(this), "PresenterNow", kNow);
     Place(new QLabel(QStringLiteral("次"), this), "PresenterNextCaption", kNextCaption);
@@ -96,18 +102,24 @@ QString PresenterWindow::ElapsedText(std::chrono::milliseconds elapsed) {
     return QStringLiteral("%1:%2").arg(seconds / 3600).arg(mmss.rightJustified(5, QLatin1Char('0')));
 }
 
-void PresenterWindow::PlaceAwayFrom(const QWidget& audience) {
-    QScreen* room = audience.screen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == room) continue;
-        setScreen(screen);
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+void PresenterWindow::ShowAt(const PresenterPlace& place, const QWidget& room) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (place.mode == PresenterPlace::Mode::Hidden || place.screen < 0 || place.screen >= screens.size()) {
+        hide();
         return;
     }
-    // One screen: beside the room's window.
-    const QRect area = room != nullptr ? room->availableGeometry() : QRect(QPoint(0, 0), frameGeometry().size());
-    move(BesidePosition(audience.frameGeometry(), frameGeometry().size(), area));
+    QScreen& screen = *screens.at(place.screen);
+    if (place.mode == PresenterPlace::Mode::FullScreen) {
+        ShowFullScreenOn(*this, screen);
+        return;
+    }
+    if (isVisible() && (isFullScreen() || this->screen() != &screen)) hide();
+    if (isVisible()) return;
+    setScreen(&screen);
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    resize(kSize);
+    move(BesidePosition(room.frameGeometry(), frameGeometry().size(), screen.availableGeometry()));
+    show();
 }
 
 QPoint PresenterWindow::BesidePosition(QRect room, QSize own, QRect area) {
@@ -116,6 +128,17 @@ QPoint PresenterWindow::BesidePosition(QRect room, QSize own, QRect area) {
     const int x_max = std::max(area.left(), area.right() + 1 - own.width());
     const int y_max = std::max(area.top(), area.bottom() + 1 - own.height());
     return {std::clamp(x, area.left(), x_max), std::clamp(room.top(), area.top(), y_max)};
+}
+
+void PresenterWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) emit closedByUser();
+}
+
+void PresenterWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu key arrives as a key press as well, which goes to the main window.
+    if (event->reason() == QContextMenuEvent::Mouse) emit menuRequested(event->globalPos());
+    event->accept();
 }
 
 void PresenterWindow::keyPressEvent(QKeyEvent* event) {

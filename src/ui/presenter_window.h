@@ -11,7 +11,10 @@
 #include <QWidget>
 
 #include "presenter_frame.h"
+#include "presenter_placement.h"
 
+class QCloseEvent;
+class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
@@ -31,8 +34,9 @@ public:
 
     /// Shows `frame` from now on.
     void Follow(const PresenterFrame& frame);
-    /// Puts the window on a screen that `audience` is not on, or beside it on its own.
-    void PlaceAwayFrom(const QWidget& audience);
+    /// Shows the window as `place` says: full screen on its screen, or as a normal window
+    /// beside `room`; hides it for Hidden.
+    void ShowAt(const PresenterPlace& place, const QWidget& room);
 
     /// Where a window of `own` size goes beside `room` (a frame) on a screen's `area`: right
     /// of it if it fits, else left of it, kept inside the area.
@@ -40,7 +44,15 @@ public:
     /// "m:ss", or "h:mm:ss" from an hour on.
     [[nodiscard]] static QString ElapsedText(std::chrono::milliseconds elapsed);
 
+signals:
+    /// Its close box closed it.
+    void closedByUser();
+    /// The right button asks for the picture's menu at `global`.
+    void menuRequested(QPoint global);
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

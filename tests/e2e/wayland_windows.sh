@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The real program on Wayland (sway) with two outputs, driven by the keyboard alone: at start
+# 設定 is in front; the sample quiz with タイトルあり and 答あり runs through; the presenter view
+# goes full screen on the output the show is not on, and follows when the show's window moves
+# to the other output; ツール brings 設定 above the full-screen picture.
+# Usage: wayland_windows.sh PATH_TO_SORIMBEL
+set -euo pipefail
+source "$(dirname "$0")/wayland_lib.sh"
+e2e_under_sway 1280x800,1024x768 "$(realpath "$1")"
+program=$1
+laptop=HEADLESS-1
+projector=HEADLESS-2
+
+quiz=$(realpath "$(dirname "$0")/../../examples/quiz")
+[ "$(cd "$quiz" && ls)" = "$(printf '%s\n' 00_title.jpg 01_q.jpg 02_a.jpg 03_q.jpg 04_a.jpg 05_q.jpg 06_a.jpg)" ] ||
+  fail "the sample quiz is not the one this test knows"
+
+start_program "$program"
+wait_until "設定 with the keyboard" is_focused 設定
+[ "$(topmost_on "$(window output 設定)")" = 設定 ] || fail "設定 is covered: $(windows_json)"
+
+choose_folder "$quiz"
+tick_both_and_start
+key F5
+wait_until "the show full screen on $laptop" is_fullscreen_on Sorimbel "$laptop"
+
+# picture_on OUTPUT X Y: the number of the sample picture whose colour is at that point.
+picture_on() {
+  local c i
+  c=$(colour_on "$1" "$2" "$3") || return 1
+  for i in "${!quiz_colours[@]}"; do
+    near "$c" "${quiz_colours[i]}" && { echo "$i"; return 0; }
+  done
+  return 1
+}
+shows_other_than() {
+  local now
+  now=$(picture_on "$2" "$3" "$4") && [ "$now" != "$1" ]
+}
+# step OUTPUT: Space, and the picture that then shows on OUTPUT goes into `shown`. The 4:3
+# pictures are fitted with bars at the sides: (w/2, 40) is in the picture, clear of its text.
+shown=()
+last=none
+step() {
+  local x
+  x=$(($(window w Sorimbel) / 2))
+  key space
+  wait_until "picture $((${#shown[@]} + 1))" shows_other_than "$last" "$1" "$x" 40
+  last=$(picture_on "$1" "$x" 40)
+  shown+=("$last")
+}
+
+step "$laptop"
+step "$laptop"
+
+# P: the view on the other output, nothing of it on the show's.
+shot "$laptop" "$work/before.png"
+key p
+wait_until "the presenter view full screen on $projector" is_fullscreen_on 発表者ビュー "$projector"
+is_fullscreen_on Sorimbel "$laptop" || fail "the show's window moved"
+alone_on "$laptop" Sorimbel || fail "another window is on the show's output: $(windows_json)"
+unchanged_since "$laptop" "$work/before.png" || fail "the presenter view shows on the show's output"
+step "$laptop"
+
+# The show's window goes to the other output: the view makes way to the one it left.
+swaymsg '[title="^Sorimbel$"] move container to output '"$projector" >/dev/null
+wait_until "the presenter view on $laptop" is_fullscreen_on 発表者ビュー "$laptop"
+wait_until "the show full screen on $projector" is_fullscreen_on Sorimbel "$projector"
+alone_on "$projector" Sorimbel || fail "another window is on the show's new output: $(windows_json)"
+# Keys pressed in the view act as in the show's window.
+step "$projector"
+step "$projector"
+step "$projector"
+step "$projector"
+echo "shown: ${shown[*]}"
+[ "${shown[0]}" = 0 ] || fail "the title picture is not first: ${shown[*]}"
+for k in 1 3 5; do
+  q=${shown[k]}
+  ((q % 2 == 1)) || fail "step $((k + 1)) is not a question: ${shown[*]}"
+  [ "${shown[k + 1]}" = $((q + 1)) ] || fail "question $q is not followed by its answer: ${shown[*]}"
+done
+
+# ツール from the picture's own menu (the menu bar is hidden in full screen), pressed on the
+# picture: 設定 comes above the full-screen picture. (sway gives the keyboard to no window
+# that maps over a full-screen one; other desktops do.)
+settings_above() {  # settings_above OUTPUT
+  has_window 設定 && [ "$(window output 設定)" = "$1" ] && [ "$(topmost_on "$1")" = 設定 ] &&
+    [ "$(window visible 設定)" = true ]
+}
+swaymsg '[title="^Sorimbel$"] focus' >/dev/null
+wait_until "the show's window with the keyboard" is_focused Sorimbel
+key Menu Down Return
+wait_until "設定 above the full-screen picture" settings_above "$projector"
+# The same from the presenter view: 設定 comes over the view, where the presenter is.
+swaymsg '[title="^設定$"] kill' >/dev/null
+wait_until "設定 to close" no_window 設定
+swaymsg '[title="^発表者ビュー$"] focus' >/dev/null
+wait_until "the presenter view with the keyboard" is_focused 発表者ビュー
+key Menu Down Return
+wait_until "設定 above the presenter view" settings_above "$laptop"
+alone_on "$projector" Sorimbel || fail "設定 shows to the room: $(windows_json)"
+
+# The end card brings 設定 back as well: close it, then step past the last picture.
+swaymsg '[title="^設定$"] kill' >/dev/null
+wait_until "設定 to close" no_window 設定
+swaymsg '[title="^Sorimbel$"] focus' >/dev/null
+wait_until "the show's window with the keyboard" is_focused Sorimbel
+key space
+wait_until "設定 above the end card" settings_above "$projector"
+
+swaymsg '[title="^Sorimbel$"] kill' >/dev/null
+wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "PASS"
