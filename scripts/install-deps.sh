@@ -24,6 +24,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
+  qt6-wayland sway grim wtype jq
   dbus
   desktop-file-utils appstream
   dpkg-dev file

@@ -189,9 +189,13 @@ void TForm1::PlacePresenter(PlaceReason reason) {
     if (!presenterOpen_ || presenter_ == nullptr || !isVisible()) return;
     // Some platforms activate every window they show: the keyboard stays with the room.
     const bool wasActive = isActiveWindow();
+    const bool viewHadKeyboard = presenter_->isVisible() && presenter_->isActiveWindow();
     const bool wasVisible = presenter_->isVisible();
     presenter_->ShowAt(ChoosePresenterPlace(Screens(), reason), *this);
-    if (wasActive && presenter_->isVisible() && !wasVisible) activateWindow();
+    // The keys go on stepping the show when the view that had them makes way.
+    if ((wasActive && presenter_->isVisible() && !wasVisible) || (viewHadKeyboard && !presenter_->isVisible())) {
+        activateWindow();
+    }
     RefreshPresenter();
 }
 
@@ -330,7 +334,13 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
         });
         return true;
     case PresentKey::ToggleFullScreen:
-        ToggleFullScreen();
+        Guarded([this] {
+            if (isFullScreen()) {
+                ToggleFullScreen();
+            } else {
+                EnterFullScreen();
+            }
+        });
         return true;
     case PresentKey::EnterFullScreen:
         Guarded([this] { EnterFullScreen(); });

@@ -24,13 +24,13 @@ int OtherScreen(int count, int avoid, int first, int second) {
 PresenterPlace ChoosePresenterPlace(const ScreenSituation& screens, PlaceReason reason) {
     using Mode = PresenterPlace::Mode;
     if (screens.count <= 0) return {};
-    if (screens.count == 1) {
-        if (screens.roomFullScreen) return {Mode::Hidden, 0};
-        return {Mode::Windowed, 0};
-    }
-    // Plugged in beside the one screen they shared: the view stays with the presenter.
-    if (reason == PlaceReason::ScreenAdded && Valid(screens.view, screens.count) && screens.view == screens.room) {
-        return {Mode::FullScreen, screens.view};
+    // Plugged in beside the one screen they shared: the view stays with the presenter, as
+    // it was, and the room's window goes to the new screen at its next F5.
+    const bool justPlugged =
+        reason == PlaceReason::ScreenAdded && Valid(screens.view, screens.count) && screens.view == screens.room;
+    if (screens.count == 1 || justPlugged) {
+        if (screens.roomFullScreen) return {Mode::Hidden, screens.room};
+        return {Mode::Windowed, screens.room};
     }
     return {Mode::FullScreen, OtherScreen(screens.count, screens.room, screens.view, screens.primary)};
 }

@@ -36,8 +36,8 @@ struct ScreenSituation {
 /// The room never sees the view: with two screens or more it goes full screen on one the
 /// room's window is not on, keeping its own screen when it can; with one screen it is a
 /// normal window only while the room's window is not full screen. A screen just plugged in
-/// is taken for the projector: the view keeps its own screen, full screen, and the room's
-/// window goes there at its next F5.
+/// beside the one they share is taken for the projector: the view stays as it was on its
+/// screen, and the room's window goes to the new one at its next F5.
 [[nodiscard]] PresenterPlace ChoosePresenterPlace(const ScreenSituation& screens, PlaceReason reason);
 
 /// The screen the room's window goes full screen on (F5) while the presenter view is open:

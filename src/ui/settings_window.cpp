@@ -38,7 +38,9 @@ QString DisplayName(const std::filesystem::path& name) {
 }  // namespace
 
 TForm2::TForm2(TForm1& form1, KeySource keys)
-    : QWidget(&form1, Qt::Window),
+    // A dialog to the window system: X11 window managers then take its transient-for as
+    // meaning "keep above the owner" (Qt sets WM_TRANSIENT_FOR only for such windows).
+    : QWidget(&form1, Qt::Dialog),
       ChooseFolder(ChooseFolderWithDialog),
       form1_(form1),
       show_(form1.ShowState()),

@@ -31,7 +31,9 @@ void ShowFullScreenOn(QWidget& window, QScreen& screen) {
     window.setScreen(&screen);
     // X11 keeps the position: the window must be on the screen before it fills it.
     window.move(screen.geometry().topLeft());
-    window.showFullScreen();
+    // Not showFullScreen(), which also activates: the keyboard stays where it is.
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    window.show();
 }
 
 void BringForward(QWidget& window) {

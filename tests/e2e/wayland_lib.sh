@@ -29,7 +29,7 @@ e2e_under_sway() {
   local nested=
   if [[ $outputs == nested:* ]]; then
     nested=${outputs#nested:}
-    outer_outputs=2600x900
+    outer_outputs=3900x900
   fi
   sway_start "$base/outer" headless "$outer_outputs" "" || { rm -rf "$base"; exit 1; }
   local outer_socket=$sway_socket outer_ipc=$sway_ipc outer_pid=$sway_pid
@@ -155,7 +155,7 @@ windows_json() {
 # window FIELD TITLE: FIELD of the one window titled TITLE; fails when there is none.
 window() {
   local value
-  value=$(windows_json | jq -er --arg t "$2" '[.[] | select(.name == $t)] | if length == 1 then .[0].'"$1"' else error("none") end' 2>/dev/null) || return 1
+  value=$(windows_json | jq -r --arg t "$2" '[.[] | select(.name == $t)] | if length == 1 then .[0].'"$1"' else error("none") end' 2>/dev/null) || return 1
   echo "$value"
 }
 has_window() { window name "$1" >/dev/null; }
@@ -163,6 +163,7 @@ no_window() { ! has_window "$1"; }
 window_on() { [ "$(window output "$1")" = "$2" ]; }
 focused_window() { windows_json | jq -r '.[] | select(.focused) | .name'; }
 is_focused() { [ "$(focused_window)" = "$1" ]; }
+not_fullscreen() { [ "$(window fullscreen "$1")" = false ]; }
 is_fullscreen_on() { [ "$(window fullscreen "$1")" = true ] && window_on "$1" "$2"; }
 outputs() { swaymsg -t get_outputs 2>/dev/null | jq -r '.[] | select(.active) | .name'; }
 output_count() { outputs | wc -l; }
@@ -311,7 +312,11 @@ plug_output() {
   before=$(output_count)
   swaymsg create_output >/dev/null
   wait_until "a new output" bash -c "(( \$(swaymsg -t get_outputs | jq length) > $before ))"
-  outputs | tail -n 1
+  local name
+  name=$(outputs | tail -n 1)
+  # Beside the others in the outer sway, so that it is drawn.
+  SWAYSOCK=$SORIMBEL_OUTER_IPC swaymsg "[title=\"$name\$\"] move position $(((${name#WL-} - 1) * 1300 % 3900)) 0" >/dev/null
+  echo "$name"
 }
 
 black=0,0,0
