@@ -13,7 +13,7 @@ mkdir -p "$out"
 # shot WINDOW NAME: the window as it is on screen, as a small PNG.
 shot() {
   import -window "$1" "$work/$2.png"
-  convert "$work/$2.png" -strip -colors 192 -define png:compression-level=9 "PNG8:$out/$2.png"
+  convert "$work/$2.png" -strip +dither -colors 64 -define png:compression-level=9 "PNG8:$out/$2.png"
   echo "$out/$2.png"
 }
 
