@@ -26,7 +26,7 @@ test_packages=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
   qt6-wayland sway grim wtype jq
   dbus
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian man-db groff-base
   dpkg-dev file
   locales
 )
@@ -51,5 +51,8 @@ else
   echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+# apt-get itself is what sudo runs, so a sudoers rule that allows only apt-get is enough. As
+# root nothing asks anything; through sudo the caller is at the terminal to answer.
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -84,23 +84,27 @@ NameKey MakeNameKey(std::string_view name) {
     return key;
 }
 
-bool NameBefore(std::string_view a, std::string_view b) {
-    const NameKey ka = MakeNameKey(a);
-    const NameKey kb = MakeNameKey(b);
-    const int by_key = ka.compare(kb);
+SortName MakeSortName(std::string_view name) {
+    return {MakeNameKey(name), name};
+}
+
+bool NameBefore(const SortName& a, const SortName& b) {
+    const int by_key = a.key.compare(b.key);
     // char_traits<char> compares bytes as unsigned, so a name's high bytes sort after ASCII.
-    return by_key != 0 ? by_key < 0 : a.compare(b) < 0;
+    return by_key != 0 ? by_key < 0 : a.bytes.compare(b.bytes) < 0;
+}
+
+bool NameBefore(std::string_view a, std::string_view b) {
+    return NameBefore(MakeSortName(a), MakeSortName(b));
 }
 
 std::vector<std::size_t> NameOrder(const std::vector<std::string_view>& names) {
-    std::vector<NameKey> keys;
-    keys.reserve(names.size());
-    for (std::string_view n : names) keys.push_back(MakeNameKey(n));
+    std::vector<SortName> keyed;
+    keyed.reserve(names.size());
+    for (std::string_view n : names) keyed.push_back(MakeSortName(n));
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        const int by_key = keys[x].compare(keys[y]);
-        return by_key != 0 ? by_key < 0 : names[x].compare(names[y]) < 0;
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return NameBefore(keyed[x], keyed[y]); });
     return order;
 }

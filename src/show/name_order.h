@@ -14,8 +14,19 @@ using NameKey = std::u32string;
 
 [[nodiscard]] NameKey MakeNameKey(std::string_view name);
 
-/// True when file name `a` comes before `b`: by key, and names with equal keys by their bytes,
-/// so the order is total and the same in every locale.
+/// A name with its key, made once per name so that a sort computes no key twice.
+struct SortName {
+    NameKey key;
+    std::string_view bytes;
+};
+
+[[nodiscard]] SortName MakeSortName(std::string_view name);
+
+/// The name order: by key, and names with equal keys by their bytes, so the order is total
+/// and the same in every locale. The sort below uses exactly this comparison.
+[[nodiscard]] bool NameBefore(const SortName& a, const SortName& b);
+
+/// True when file name `a` comes before `b` in the name order.
 [[nodiscard]] bool NameBefore(std::string_view a, std::string_view b);
 
 /// The indexes of `names` in name order: one key per name, one sort.

@@ -24,12 +24,13 @@
 #include "present_keys.h"
 #include "presenter_frame.h"
 #include "presenter_window.h"
+#include "session_bus.h"
 #include "stepper.h"
 #include "window_relations.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      screenSaver_(QDBusConnection::sessionBus(), QStringLiteral("スライドショーを上映中")),
+      screenSaver_(SessionBusIfNamed(), QStringLiteral("スライドショーを上映中")),
       // Told on the worker; the news is handled on this window's thread.
       prefetch_([this] {
           QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);

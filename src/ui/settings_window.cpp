@@ -135,7 +135,8 @@ void TForm2::MoveEntry(int delta) {
     const int s = selected.isEmpty() ? -1 : selected.front().row();
     const std::optional<int> t = MoveTarget(listBox1_->count(), s, delta);
     if (!t) return;
-    // Only the names shown move; FileList keeps the folder's order.
+    // Only the names shown move; FileList keeps the name order the scan gave it, which the
+    // title and the pairs follow.
     QStringList names;
     for (int i = 0; i < listBox1_->count(); ++i) names.append(listBox1_->item(i)->text());
     names.swapItemsAt(s, *t);

@@ -22,8 +22,10 @@ e2e_under_xvfb() {
   local found log xvfb display= status=0 deadline=$((SECONDS + 30))
   found=$(mktemp)
   log=$(mktemp)
+  # -noreset: a test that starts the program twice must find the server still there once
+  # the first run has gone (a reset drops the next connection).
   # shellcheck disable=SC2086  # the screen options are separate words
-  Xvfb -displayfd 3 -nolisten tcp $screens 3>"$found" 2>"$log" &
+  Xvfb -displayfd 3 -nolisten tcp -noreset $screens 3>"$found" 2>"$log" &
   xvfb=$!
   until display=$(head -n 1 "$found") && [ -n "$display" ]; do
     if ! kill -0 "$xvfb" 2>/dev/null || ((SECONDS >= deadline)); then

@@ -37,12 +37,13 @@ run_quiz() {
 
 run_quiz -u LC_ALL -u LC_CTYPE -u LANGUAGE LANG=C
 
-# Japanese, compiled into a folder of our own: the machine's locales are left alone.
+# Japanese, compiled into a folder of our own: the machine's locales are left alone. Without
+# it the test has not run its case, so it says skipped rather than passed.
 mkdir -p "$work/locale"
-if command -v localedef >/dev/null &&
-  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null; then
-  run_quiz LOCPATH="$work/locale" LC_ALL=ja_JP.UTF-8
-else
-  echo "the ja_JP.UTF-8 locale cannot be made here (localedef, locales): that run is skipped"
+if ! command -v localedef >/dev/null ||
+  ! localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null; then
+  echo "the ja_JP.UTF-8 locale cannot be made here (localedef, locales): skipped"
+  exit 77
 fi
+run_quiz LOCPATH="$work/locale" LC_ALL=ja_JP.UTF-8
 echo "PASS"

@@ -20,7 +20,7 @@ check() {  # check DESCRIPTION COMMAND...
 # A PATH of fakes only, so that a real sudo or apt-get on this machine is never reached.
 fake=$work/bin
 mkdir -p "$fake"
-for tool in grep env cat; do ln -s "$(command -v $tool)" "$fake/$tool"; done
+for tool in grep cat; do ln -s "$(command -v $tool)" "$fake/$tool"; done
 cat >"$fake/id" <<'SH'
 #!/bin/bash
 [ "$1" = -u ] && echo "$FAKE_UID"
@@ -40,7 +40,7 @@ chmod +x "$fake"/*
 mkdir -p "$work/sudo"
 cat >"$work/sudo/sudo" <<'SH'
 #!/bin/bash
-echo "sudo asked" >>"$FAKE_LOG"
+echo "sudo $1" >>"$FAKE_LOG"
 FAKE_AS=root exec "$@"
 SH
 chmod +x "$work/sudo/sudo"
@@ -73,12 +73,13 @@ check "root succeeds" [ "$status" -eq 0 ]
 check "root runs apt-get directly" [ "$log" = "apt-get update -q as=caller
 apt-get install -y -q --no-install-recommends xdotool appstream as=caller" ]
 
-# A user goes through sudo, for apt-get only.
+# A user goes through sudo, and sudo runs apt-get itself (not env or a shell), so a sudoers
+# rule for apt-get alone allows it.
 run 1000 yes "qt6-wayland" --run-only
 check "user with sudo succeeds" [ "$status" -eq 0 ]
-check "user with sudo runs apt-get through sudo" [ "$log" = "sudo asked
+check "user with sudo runs only apt-get through sudo" [ "$log" = "sudo apt-get
 apt-get update -q as=root
-sudo asked
+sudo apt-get
 apt-get install -y -q --no-install-recommends qt6-wayland as=root" ]
 check "user with sudo is told why the password is asked" has "(sudo asks for your password to run apt-get)" "$said"
 
