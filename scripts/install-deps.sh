@@ -8,7 +8,8 @@ set -euo pipefail
 # What building and running the program, and making its Debian package, need.
 run_packages=(
   build-essential cmake pkg-config dpkg-dev file
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
+  libwayland-dev wayland-protocols
   libjpeg62-turbo-dev
   fonts-noto-cjk
   qt6-translations-l10n
@@ -17,7 +18,8 @@ run_packages=(
 # What the tests, the package and the fuzz targets need as well.
 test_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev libgl-dev
+  libwayland-dev wayland-protocols
   libjpeg62-turbo-dev libjpeg-turbo-progs
   fonts-noto-cjk
   qt6-translations-l10n

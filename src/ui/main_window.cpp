@@ -46,6 +46,7 @@ TForm1::TForm1(QWidget* parent)
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
     image1_->SetDecodeElsewhere(true);
     cursor_ = new IdleCursor(*image1_);
+    idleInhibitor_ = new WaylandIdleInhibitor(*this);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });
 
     BuildMenu();
@@ -120,10 +121,12 @@ void TForm1::FollowShow(bool started) {
         // A new show asks afresh, so the old request never outlives the show it was for.
         screenSaver_.Release();
         screenSaver_.Hold();
+        idleInhibitor_->SetHeld(true);
         sinceStart_.start();
         showLength_.reset();
     } else if (!show_.ShowRunning) {
         screenSaver_.Release();
+        idleInhibitor_->SetHeld(false);
         if (sinceStart_.isValid() && !showLength_) showLength_ = Elapsed();
     }
 }
@@ -316,6 +319,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (presenter_ != nullptr) presenter_->hide();
     prefetch_.Cancel();
     screenSaver_.ReleaseNow();
+    idleInhibitor_->SetHeld(false);
     QMainWindow::closeEvent(event);
 }
 

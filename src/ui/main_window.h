@@ -14,6 +14,7 @@
 #include "presenter_placement.h"
 #include "prefetcher.h"
 #include "screen_saver_inhibitor.h"
+#include "wayland_idle_inhibitor.h"
 #include "show.h"
 
 class IdleCursor;
@@ -45,6 +46,8 @@ public:
     [[nodiscard]] IdleCursor& Cursor() { return *cursor_; }
     /// What keeps the screen from blanking during a show.
     [[nodiscard]] ScreenSaverInhibitor& ScreenSaver() { return screenSaver_; }
+    /// The same for Wayland compositors that have no screen-saver service.
+    [[nodiscard]] WaylandIdleInhibitor& IdleInhibitor() { return *idleInhibitor_; }
     /// The presenter's window while it has ever been opened (P), else nullptr.
     [[nodiscard]] PresenterWindow* Presenter() const { return presenter_; }
     /// Tells the windows that mirror the show that it changed outside a step (a rescan).
@@ -118,6 +121,7 @@ private:
     bool refitPending_ = false;
     // Held from the start card to the end card.
     ScreenSaverInhibitor screenSaver_;
+    WaylandIdleInhibitor* idleInhibitor_ = nullptr;
     PresenterWindow* presenter_ = nullptr;
     QMenu* pictureMenu_ = nullptr;
     // P opened the presenter view: it shows wherever the room cannot see it, and nowhere

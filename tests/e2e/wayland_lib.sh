@@ -164,6 +164,8 @@ window_on() { [ "$(window output "$1")" = "$2" ]; }
 focused_window() { windows_json | jq -r '.[] | select(.focused) | .name'; }
 is_focused() { [ "$(focused_window)" = "$1" ]; }
 not_fullscreen() { [ "$(window fullscreen "$1")" = false ]; }
+inhibits_idle() { [ "$(window inhibit "$1")" = true ]; }
+allows_idle() { [ "$(window inhibit "$1")" = false ]; }
 is_fullscreen_on() { [ "$(window fullscreen "$1")" = true ] && window_on "$1" "$2"; }
 outputs() { swaymsg -t get_outputs 2>/dev/null | jq -r '.[] | select(.active) | .name'; }
 output_count() { outputs | wc -l; }

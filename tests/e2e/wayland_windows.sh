@@ -20,7 +20,10 @@ wait_until "設定 with the keyboard" is_focused 設定
 [ "$(topmost_on "$(window output 設定)")" = 設定 ] || fail "設定 is covered: $(windows_json)"
 
 choose_folder "$quiz"
+[ "$(window inhibit Sorimbel)" = false ] || fail "idling is inhibited before any show"
 tick_both_and_start
+# The compositor is kept from idling (blanking the projector) while the show runs.
+wait_until "idling inhibited during the show" inhibits_idle Sorimbel
 key F5
 wait_until "the show full screen on $laptop" is_fullscreen_on Sorimbel "$laptop"
 
@@ -107,6 +110,7 @@ swaymsg '[title="^Sorimbel$"] focus' >/dev/null
 wait_until "the show's window with the keyboard" is_focused Sorimbel
 key space
 wait_until "設定 above the end card" settings_above "$projector"
+wait_until "idling allowed again after the show" allows_idle Sorimbel
 
 swaymsg '[title="^Sorimbel$"] kill' >/dev/null
 wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
