@@ -4,8 +4,13 @@
 #include <string>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "main_window.h"
 #include "picture_view.h"
@@ -162,6 +167,67 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
     EXPECT_TRUE(Form1().isVisible());
     ClickImage1();
     EXPECT_EQ(ShowState().SlidePos, 3);
+}
+
+TEST_F(PresenterTest, OnOneScreenMakesWayForTheFullScreenPictureAndComesBack) {
+    StartShowAndOpen();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    // A window of its own, which no desktop holds above the room's window.
+    EXPECT_FALSE(Presenter().isFullScreen());
+    ASSERT_NE(Presenter().windowHandle(), nullptr);
+    EXPECT_EQ(Presenter().windowHandle()->transientParent(), nullptr);
+
+    QTest::keyClick(&Form1(), Qt::Key_F5);
+    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen() && !Presenter().isVisible(); }));
+    // P while full screen closes the view and opens it again, out of sight both times.
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    QTest::qWait(50);
+    EXPECT_FALSE(Presenter().isVisible());
+    ClickImage1();
+    EXPECT_EQ(ShowState().SlidePos, 1) << "the show goes on while the view is out of sight";
+
+    QTest::keyClick(&Form1(), Qt::Key_Escape);
+    ASSERT_TRUE(Eventually([this] { return !Form1().isFullScreen() && Presenter().isVisible(); }));
+    EXPECT_FALSE(Presenter().isFullScreen());
+    EXPECT_EQ(Position(), QStringLiteral("1 / 3")) << "it caught up with the step made while away";
+
+    // Closed by its close box, it stays closed through full screen and back.
+    Presenter().close();
+    QTest::keyClick(&Form1(), Qt::Key_F11);
+    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
+    QTest::keyClick(&Form1(), Qt::Key_F11);
+    ASSERT_TRUE(Eventually([this] { return !Form1().isFullScreen(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(Presenter().isVisible());
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    EXPECT_TRUE(Presenter().isVisible());
+}
+
+TEST_F(PresenterTest, ThePicturesMenuBringsTheSettingsBackInFullScreen) {
+    StartShowAndOpen();
+    auto* menu = Form1().findChild<QMenu*>(QStringLiteral("PictureMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (const QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("ツール"), QString(), QStringLiteral("終了(&X)")}));
+
+    QTest::keyClick(&Form1(), Qt::Key_F5);
+    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
+    // The right button on the picture, and the menu key, open it where the menu bar is gone.
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(10, 10), Image1().mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&Image1(), &right);
+    ASSERT_TRUE(Eventually([menu] { return menu->isVisible(); }));
+    menu->hide();
+    QTest::keyClick(&Form1(), Qt::Key_Menu);
+    ASSERT_TRUE(Eventually([menu] { return menu->isVisible(); }));
+    menu->actions().at(0)->trigger();
+    menu->hide();
+    ASSERT_TRUE(Eventually([this] { return Form2().isVisible(); }));
+    // Over the window it belongs to.
+    ASSERT_NE(Form2().windowHandle(), nullptr);
+    EXPECT_EQ(Form2().windowHandle()->transientParent(), Form1().windowHandle());
+    EXPECT_TRUE(ShowState().ShowRunning);
 }
 
 TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
