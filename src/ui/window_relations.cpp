@@ -13,16 +13,30 @@ bool OnWayland() {
 
 }  // namespace
 
-void MakeTransientFor(QWidget& window, QWidget& owner) {
-    // The native windows must exist for the relation to be set before the window maps.
-    owner.winId();
+namespace {
+
+/// The window's QWindow, made now if need be. winId() alone, on a window that a widget owns,
+/// would give every widget of the owner a native window of its own, and on Wayland such
+/// subsurfaces swallow the owner's mouse moves.
+QWindow* HandleOf(QWidget& window) {
+    if (window.windowHandle() != nullptr) return window.windowHandle();
+    const bool siblings = !QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
     window.winId();
-    if (window.windowHandle() != nullptr) window.windowHandle()->setTransientParent(owner.windowHandle());
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !siblings);
+    return window.windowHandle();
+}
+
+}  // namespace
+
+void MakeTransientFor(QWidget& window, QWidget& owner) {
+    // The relation must be set before the window maps.
+    QWindow* parent = HandleOf(owner);
+    if (QWindow* handle = HandleOf(window)) handle->setTransientParent(parent);
 }
 
 void MakeIndependent(QWidget& window) {
-    window.winId();
-    if (window.windowHandle() != nullptr) window.windowHandle()->setTransientParent(nullptr);
+    if (QWindow* handle = HandleOf(window)) handle->setTransientParent(nullptr);
 }
 
 void ShowFullScreenOn(QWidget& window, QScreen& screen) {

@@ -127,6 +127,7 @@ fail() {
   local name
   for name in $(outputs); do grim -o "$name" "$shot-$name.png" 2>/dev/null || true; done
   swaymsg -t get_tree >"$shot-tree.json" 2>/dev/null || true
+  cp "$work/program.log" "$shot-program.log" 2>/dev/null || true
   echo "FAIL: $*  (outputs and window tree at $shot-*)" >&2
   exit 1
 }
@@ -253,10 +254,31 @@ start_keyboard() {
   sleep 0.3
 }
 
-# start_program PROGRAM: starts it and waits for both windows.
+# start_pointer VIRTUAL_POINTER: a pointer for the seat; `point X Y` then moves it within the
+# layout (`layout_size` is its size).
+start_pointer() {
+  mkfifo "$work/pointer"
+  "$1" <"$work/pointer" &
+  exec 9>"$work/pointer"
+}
+point() {
+  local w h
+  w=$(swaymsg -t get_outputs | jq '[.[] | select(.active) | .rect.x + .rect.width] | max')
+  h=$(swaymsg -t get_outputs | jq '[.[] | select(.active) | .rect.y + .rect.height] | max')
+  echo "move $1 $2 $w $h" >&9
+}
+# cursor_hidden / cursor_shown: what the program last asked of the compositor for the cursor
+# over its windows (it must run with WAYLAND_DEBUG=client): no cursor image, or one. A
+# screenshot cannot tell, as the headless compositor draws no cursor.
+last_cursor_request() { grep -E -- '-> wl_pointer@[0-9]+\.set_cursor\(' "$work/program.log" | tail -n 1; }
+cursor_hidden() { last_cursor_request | grep -q ', nil, '; }
+cursor_shown() { last_cursor_request | grep -q ', wl_surface@'; }
+
+# start_program PROGRAM [NAME=VALUE...]: starts it, with those in its environment, and waits
+# for both windows.
 start_program() {
   [ -n "$keyboard" ] || start_keyboard
-  "$1" >"$work/program.log" 2>&1 &
+  env "${@:2}" "$1" >"$work/program.log" 2>&1 &
   pid=$!
   wait_until "the main window" has_window Sorimbel
   wait_until "the settings window" has_window 設定
