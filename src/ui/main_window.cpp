@@ -41,7 +41,10 @@ TForm1::TForm1(QWidget* parent)
 
     image1_ = new PictureView(this);
     setCentralWidget(image1_);
-    connect(image1_, &PictureView::clicked, this, [this] { Guarded([this] { Image1Click(); }); });
+    connect(image1_, &PictureView::clicked, this, [this] {
+        inputFromView_ = false;
+        Guarded([this] { Image1Click(); });
+    });
     connect(image1_, &PictureView::drawFailed, this,
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
     image1_->SetDecodeElsewhere(true);
@@ -88,7 +91,10 @@ void TForm1::BuildMenu() {
     pictureMenu_ = new QMenu(this);
     pictureMenu_->setObjectName(QStringLiteral("PictureMenu"));
     pictureMenu_->addActions({toolItem, separator, exitItem});
-    connect(image1_, &PictureView::menuRequested, this, [this](QPoint at) { pictureMenu_->popup(at); });
+    connect(image1_, &PictureView::menuRequested, this, [this](QPoint at) {
+        inputFromView_ = false;
+        pictureMenu_->popup(at);
+    });
 }
 
 QAction* TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
@@ -147,8 +153,16 @@ void TForm1::TogglePresenter() {
     }
     if (presenter_ == nullptr) {
         presenter_ = new PresenterWindow(
-            *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
-        connect(presenter_, &PresenterWindow::menuRequested, this, [this](QPoint at) { pictureMenu_->popup(at); });
+            *this,
+            [this](const QKeyEvent& event) {
+                inputFromView_ = true;
+                return PresentKeyPressed(event);
+            },
+            [this] { return Elapsed(); });
+        connect(presenter_, &PresenterWindow::menuRequested, this, [this](QPoint at) {
+            inputFromView_ = true;
+            pictureMenu_->popup(at);
+        });
         connect(presenter_, &PresenterWindow::closedByUser, this, [this] {
             presenterOpen_ = false;
             disconnect(mirroring_);
@@ -193,7 +207,7 @@ void TForm1::PlacePresenter(PlaceReason reason) {
     if (!presenterOpen_ || presenter_ == nullptr || !isVisible()) return;
     // Some platforms activate every window they show: the keyboard stays with the room.
     const bool wasActive = isActiveWindow();
-    const bool viewHadKeyboard = presenter_->isVisible() && presenter_->isActiveWindow();
+    const bool viewHadKeyboard = &WindowInUse() == presenter_;
     const bool wasVisible = presenter_->isVisible();
     presenter_->ShowAt(ChoosePresenterPlace(Screens(), reason), *this);
     // The keys go on stepping the show when the view that had them makes way.
@@ -324,6 +338,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
+    inputFromView_ = false;
     if (!PresentKeyPressed(*event)) return QMainWindow::keyPressEvent(event);
     event->accept();
 }
@@ -373,13 +388,15 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
 }
 
 void TForm1::OpenPictureMenu() {
-    QWidget& over = WindowWithKeyboard();
+    QWidget& over = WindowInUse();
     QWidget& centre = &over == this ? static_cast<QWidget&>(*image1_) : over;
     pictureMenu_->popup(centre.mapToGlobal(centre.rect().center()));
 }
 
-QWidget& TForm1::WindowWithKeyboard() {
-    if (presenter_ != nullptr && presenter_->isVisible() && presenter_->isActiveWindow()) return *presenter_;
+QWidget& TForm1::WindowInUse() {
+    // Told by the last input rather than by the focus: Qt never makes the view, which takes
+    // no focus, its active window, though a Wayland compositor gives it the keyboard.
+    if (presenter_ != nullptr && presenter_->isVisible() && inputFromView_) return *presenter_;
     return *this;
 }
 
@@ -440,8 +457,8 @@ void TForm1::ToolClick() {
 
 void TForm1::BringSettingsForward() {
     if (!form2_) return;
-    // Over the window the user works in: the presenter view when it has the keyboard (a
+    // Over the window the user works in: the presenter view when the ask came from it (a
     // compositor maps a window where the keyboard is, and would hide it under the view).
-    MakeTransientFor(*form2_, WindowWithKeyboard());
+    MakeTransientFor(*form2_, WindowInUse());
     BringForward(*form2_);
 }

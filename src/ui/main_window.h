@@ -96,8 +96,9 @@ private:
     void ToggleFullScreen();
     /// The picture's menu (ツール, 終了) from the menu key, where the keyboard is.
     void OpenPictureMenu();
-    /// The presenter view while it has the keyboard, else this window.
-    [[nodiscard]] QWidget& WindowWithKeyboard();
+    /// The presenter view while the user works in it (the last key or menu came from it),
+    /// else this window.
+    [[nodiscard]] QWidget& WindowInUse();
     /// Blanks the area with `blank`, or shows the picture again when it is already so.
     void ToggleBlank(PictureView::Blank blank);
     /// Shows the picture again if the area is blank; returns whether it was.
@@ -124,6 +125,7 @@ private:
     WaylandIdleInhibitor* idleInhibitor_ = nullptr;
     PresenterWindow* presenter_ = nullptr;
     QMenu* pictureMenu_ = nullptr;
+    bool inputFromView_ = false;
     // P opened the presenter view: it shows wherever the room cannot see it, and nowhere
     // while no such place exists.
     bool presenterOpen_ = false;

@@ -1,6 +1,8 @@
 #include "window_relations.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -10,10 +12,6 @@ namespace {
 bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-
-}  // namespace
-
-namespace {
 
 /// The window's QWindow, made now if need be. winId() alone, on a window that a widget owns,
 /// would give every widget of the owner a native window of its own, and on Wayland such
@@ -27,16 +25,55 @@ QWindow* HandleOf(QWidget& window) {
     return window.windowHandle();
 }
 
+/// Keeps a window's transient parent through its showing: QWidget sets it back to the
+/// owning widget's window each time it shows the window, just before the window maps.
+class KeptTransientParent : public QObject {
+public:
+    static constexpr const char* kName = "KeptTransientParent";
+
+    KeptTransientParent(QWidget& window, QWindow* parent) : QObject(&window), window_(window), parent_(parent) {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
+    void Set(QWindow* parent) {
+        parent_ = parent;
+        Apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) Apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Apply() {
+        if (window_.windowHandle() != nullptr && window_.windowHandle()->transientParent() != parent_) {
+            window_.windowHandle()->setTransientParent(parent_);
+        }
+    }
+
+    QWidget& window_;
+    QPointer<QWindow> parent_;
+};
+
+void KeepTransientParent(QWidget& window, QWindow* parent) {
+    HandleOf(window);
+    auto* kept = static_cast<KeptTransientParent*>(
+        window.findChild<QObject*>(QLatin1String(KeptTransientParent::kName), Qt::FindDirectChildrenOnly));
+    if (kept == nullptr) kept = new KeptTransientParent(window, parent);
+    kept->Set(parent);
+}
+
 }  // namespace
 
 void MakeTransientFor(QWidget& window, QWidget& owner) {
     // The relation must be set before the window maps.
-    QWindow* parent = HandleOf(owner);
-    if (QWindow* handle = HandleOf(window)) handle->setTransientParent(parent);
+    KeepTransientParent(window, HandleOf(owner));
 }
 
 void MakeIndependent(QWidget& window) {
-    if (QWindow* handle = HandleOf(window)) handle->setTransientParent(nullptr);
+    KeepTransientParent(window, nullptr);
 }
 
 void ShowFullScreenOn(QWidget& window, QScreen& screen) {

@@ -1,6 +1,7 @@
 # What the end-to-end tests share: a virtual X server, a fresh home, waiting, looking at the
 # screen's pixels, and driving the real program's windows with xdotool.
 # Source it from a test script; `e2e_under_xvfb "$@"` must come first.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # e2e_under_xvfb SCREENS ARGS...: re-runs the calling script under its own X server with
 # SCREENS as Xvfb's screen options (e.g. "-screen 0 1600x1000x24"), once.
@@ -57,17 +58,6 @@ fail() {
   exit 1
 }
 
-# wait_until DESCRIPTION COMMAND...: retries COMMAND until it succeeds, for at most 30 s.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 30))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-
 # visible_window NAME: the id of the one mapped window titled exactly NAME.
 visible_window() {
   local ids
@@ -90,29 +80,14 @@ more_untitled_than() { (($(untitled_windows) > $1)); }
 # colour_at WINDOW X Y: "r,g,b" of that pixel of the window as it is on screen.
 colour_at() {
   import -window "$1" "$work/shot.png" 2>/dev/null || return 1
-  convert "$work/shot.png" -crop "1x1+$2+$3" -depth 8 txt:- |
-    sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-
-# near "r,g,b" "r,g,b": the colours differ by at most 24 in each channel (JPEG is lossy).
-near() {
-  local a b i
-  IFS=, read -ra a <<<"$1"
-  IFS=, read -ra b <<<"$2"
-  [ ${#a[@]} -eq 3 ] || return 1
-  for i in 0 1 2; do
-    (( ${a[i]} - ${b[i]} <= 24 && ${b[i]} - ${a[i]} <= 24 )) || return 1
-  done
+  pixel_of "$work/shot.png" "$2" "$3"
 }
 
 # shows WINDOW X Y COLOUR...: the pixel is near one of the colours now.
 shows() {
-  local c colour
+  local c
   c=$(colour_at "$1" "$2" "$3") || return 1
-  for colour in "${@:4}"; do
-    near "$c" "$colour" && return 0
-  done
-  return 1
+  near_any "$c" "${@:4}"
 }
 
 # region_max / region_min WINDOW GEOMETRY: brightest / darkest grey level (0..1) in the region.

@@ -2,6 +2,7 @@
 # tree, screenshots per output, and keys typed through a virtual keyboard. The headless seat
 # has no pointer, so the program is driven by the keyboard as a user without a mouse would.
 # Source it from a test script; `e2e_under_sway` must come first.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # e2e_under_sway OUTPUTS ARGS...: re-runs the calling script under its own sway with OUTPUTS
 # headless outputs ("WIDTHxHEIGHT,WIDTHxHEIGHT,..."), once. With "nested:N", a second sway runs
@@ -132,17 +133,6 @@ fail() {
   exit 1
 }
 
-# wait_until DESCRIPTION COMMAND...: retries COMMAND until it succeeds, for at most 30 s.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 30))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
-
 # The window tree, flattened: one JSON object per window with its title, output, rectangle,
 # focus, full screen and stacking place (later is higher).
 windows_json() {
@@ -200,29 +190,14 @@ shot() { grim -o "$1" "$2"; }
 # colour_on OUTPUT X Y: "r,g,b" of that pixel of the output.
 colour_on() {
   shot "$1" "$work/shot.png" || return 1
-  convert "$work/shot.png" -crop "1x1+$2+$3" -depth 8 txt:- |
-    sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-
-# near "r,g,b" "r,g,b": the colours differ by at most 24 in each channel (JPEG is lossy).
-near() {
-  local a b i
-  IFS=, read -ra a <<<"$1"
-  IFS=, read -ra b <<<"$2"
-  [ ${#a[@]} -eq 3 ] || return 1
-  for i in 0 1 2; do
-    (( ${a[i]} - ${b[i]} <= 24 && ${b[i]} - ${a[i]} <= 24 )) || return 1
-  done
+  pixel_of "$work/shot.png" "$2" "$3"
 }
 
 # shows_on OUTPUT X Y COLOUR...: the pixel is near one of the colours now.
 shows_on() {
-  local c colour
+  local c
   c=$(colour_on "$1" "$2" "$3") || return 1
-  for colour in "${@:4}"; do
-    near "$c" "$colour" && return 0
-  done
-  return 1
+  near_any "$c" "${@:4}"
 }
 
 # unchanged_since OUTPUT FILE: the output shows exactly what FILE (an earlier shot of it) shows.
@@ -274,6 +249,15 @@ last_cursor_request() { grep -E -- '-> wl_pointer@[0-9]+\.set_cursor\(' "$work/p
 cursor_hidden() { last_cursor_request | grep -q ', nil, '; }
 cursor_shown() { last_cursor_request | grep -q ', wl_surface@'; }
 
+# toplevels_mapped: one line for each toplevel the program made (it must run with
+# WAYLAND_DEBUG=client), in order: its title, and " parent" when it named a parent for it.
+toplevels_mapped() {
+  awk '/-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@/ { match($0, /xdg_toplevel@[0-9]+/); parent[substr($0, RSTART, RLENGTH)] = 1 }
+       /-> xdg_toplevel@[0-9]+\.set_title\(/ { match($0, /xdg_toplevel@[0-9]+/); id = substr($0, RSTART, RLENGTH)
+         match($0, /"[^"]*"/); print substr($0, RSTART + 1, RLENGTH - 2) (id in parent ? " parent" : ""); delete parent[id] }' \
+    "$work/program.log"
+}
+
 # start_program PROGRAM [NAME=VALUE...]: starts it, with those in its environment, and waits
 # for both windows.
 start_program() {
@@ -313,11 +297,18 @@ tick_both_and_start() {
   wait_until "the main window to have the keyboard" is_focused Sorimbel
 }
 
-# quit_program: Ctrl+Q is no key of ours; the program ends by 終了 in its menu (Alt+F, X).
-quit_program() {
-  wtype -M alt -k f -m alt
-  sleep 0.3
-  key x
+# start_plain_show: from フォルダ指定 (where the focus is after the dialog), ▼ with neither
+# option; waits until the main window has the keyboard.
+start_plain_show() {
+  key Tab space
+  wait_until "the settings window to hide" no_window 設定
+  wait_until "the main window to have the keyboard" is_focused Sorimbel
+}
+
+# close_program: closes the main window as its close box does; the program must end, with
+# status 0.
+close_program() {
+  swaymsg '[title="^Sorimbel$"] kill' >/dev/null
   wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
   local status=0
   wait "$pid" || status=$?

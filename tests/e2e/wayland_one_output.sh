@@ -17,9 +17,7 @@ convert -size 800x600 'xc:rgb(220,30,30)' -quality 95 "$quiz/red.jpg"
 # The program's requests are logged, so that the test can see what it asks for the cursor.
 start_program "$program" WAYLAND_DEBUG=client
 choose_folder "$quiz"
-key Tab space  # ▼
-wait_until "the settings window to hide" no_window 設定
-wait_until "the main window to have the keyboard" is_focused Sorimbel
+start_plain_show
 
 key p
 wait_until "the presenter view as a window" has_window 発表者ビュー
@@ -70,10 +68,5 @@ sleep 0.3
 echo click >&9
 wait_until "設定 after the end card" has_window 設定
 
-swaymsg '[title="^Sorimbel$"] kill' >/dev/null
-wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_program
 echo "PASS"

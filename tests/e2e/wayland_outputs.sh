@@ -34,9 +34,7 @@ step() {
 
 start_program "$program"
 choose_folder "$quiz"
-key Tab space  # ▼
-wait_until "the settings window to hide" no_window 設定
-wait_until "the main window to have the keyboard" is_focused Sorimbel
+start_plain_show
 
 # One screen: P opens the view as a window. A projector plugged in: the view stays on the
 # laptop's screen, and so does the show's window.
@@ -75,10 +73,5 @@ wait_until "the presenter view full screen on the laptop" is_fullscreen_on 発�
 alone_on "$projector" Sorimbel || fail "the room sees more than the show: $(windows_json)"
 step "$projector"
 
-swaymsg '[title="^Sorimbel$"] kill' >/dev/null
-wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_program
 echo "PASS"

@@ -15,7 +15,8 @@ quiz=$(realpath "$(dirname "$0")/../../examples/quiz")
 [ "$(cd "$quiz" && ls)" = "$(printf '%s\n' 00_title.jpg 01_q.jpg 02_a.jpg 03_q.jpg 04_a.jpg 05_q.jpg 06_a.jpg)" ] ||
   fail "the sample quiz is not the one this test knows"
 
-start_program "$program"
+# The program's requests are logged, so that the test can see the parents it names.
+start_program "$program" WAYLAND_DEBUG=client
 wait_until "設定 with the keyboard" is_focused 設定
 [ "$(topmost_on "$(window output 設定)")" = 設定 ] || fail "設定 is covered: $(windows_json)"
 
@@ -112,10 +113,12 @@ key space
 wait_until "設定 above the end card" settings_above "$projector"
 wait_until "idling allowed again after the show" allows_idle Sorimbel
 
-swaymsg '[title="^Sorimbel$"] kill' >/dev/null
-wait_until "the program to end" bash -c "! kill -0 $pid 2>/dev/null"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_program
+# 設定 was always mapped with a parent (the desktop keeps it above that window); the presenter
+# view never (the desktop would keep it above the full-screen picture).
+toplevels_mapped | sort | uniq -c
+toplevels_mapped | grep -qx 設定 && fail "設定 was mapped without a parent"
+toplevels_mapped | grep -qx "設定 parent" || fail "設定 was never mapped"
+toplevels_mapped | grep -q "^発表者ビュー parent" && fail "the presenter view was mapped with a parent"
+toplevels_mapped | grep -qx 発表者ビュー || fail "the presenter view was never mapped"
 echo "PASS"
