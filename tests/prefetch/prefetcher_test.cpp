@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,15 @@ private:
 {
     const auto picture = JpegPicture::Load(path);
     return picture->Scaled(FittedSize(*picture));
+}
+
+/// Waits (at most ten seconds) until a decode of `path` is ready to be taken.
+void WaitForResult(const Prefetcher& prefetcher, const fs::path& path)
+{
+    for (int i = 0; i < 10'000 && !prefetcher.HasResultFor(path); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(prefetcher.HasResultFor(path));
 }
 
 class PrefetcherTest : public testing::Test {
@@ -177,8 +188,9 @@ TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
     }
     ASSERT_FALSE(expected.empty());
 
-    Prefetcher prefetcher;
+    Prefetcher prefetcher(finished_.Callback());
     prefetcher.Request(path, kArea);
+    finished_.WaitFor(1);
     const auto picture = JpegPicture::Load(path);
     ASSERT_TRUE(prefetcher.Take(path, *picture));
     for (int draw = 0; draw < 2; ++draw) {
@@ -198,9 +210,10 @@ TEST_F(PrefetcherTest, OnlyTheLatestRequestGivesAResult)
     Write(a, first_);
     Write(b, second_);
 
-    Prefetcher prefetcher;
+    Prefetcher prefetcher(finished_.Callback());
     prefetcher.Request(a, kArea);
     prefetcher.Request(b, kArea);
+    WaitForResult(prefetcher, b);
     const auto for_b = JpegPicture::Load(b);
     ASSERT_TRUE(prefetcher.Take(b, *for_b));
     EXPECT_EQ(for_b->Scaled(FittedSize(*for_b)), DrawnWithoutPrefetch(b));
