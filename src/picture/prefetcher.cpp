@@ -35,6 +35,8 @@ struct Activity {
     std::filesystem::path path;
     /// A step was given up while this ran: its read may never end.
     bool given_up = false;
+    /// In the decode (work for the processor and Qt's thread pool), no longer reading.
+    bool decoding = false;
 };
 
 /// Decodes `picture` as the area will draw it, so that its first paint only draws. A failure
@@ -127,12 +129,31 @@ struct Prefetcher::Shared {
         }
     }
 
+    /// Decodes `picture` for the job unless the Prefetcher is going: a worker whose read
+    /// ended after it went must not start work that outlives the program's own teardown.
+    void DecodeUnlessStopping(Activity& activity, JpegPicture& picture, const Job& job)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (stopping) {
+                return;
+            }
+            activity.decoding = true;
+        }
+        DecodeFor(picture, job.area, job.pixel_ratio);
+        {
+            const std::lock_guard lock(mutex);
+            activity.decoding = false;
+        }
+        changed.notify_all();
+    }
+
     static void Run(const std::shared_ptr<Shared>& s);
-    static std::optional<Result> Decode(const Job& job);
-    static StepLoad LoadStep(Shared& s, const Job& job);
+    std::optional<Result> Decode(Activity& activity, const Job& job);
+    StepLoad LoadStep(Activity& activity, const Job& job);
 };
 
-std::optional<Result> Prefetcher::Shared::Decode(const Job& job)
+std::optional<Result> Prefetcher::Shared::Decode(Activity& activity, const Job& job)
 {
     std::unique_ptr<JpegPicture> picture;
     try {
@@ -141,27 +162,27 @@ std::optional<Result> Prefetcher::Shared::Decode(const Job& job)
         // The step's own load will fail (or, if the file has come back, load afresh).
         return std::nullopt;
     }
-    DecodeFor(*picture, job.area, job.pixel_ratio);
+    DecodeUnlessStopping(activity, *picture, job);
     return Result{job.path, picture->identity(), picture->TakeDecode()};
 }
 
-Prefetcher::StepLoad Prefetcher::Shared::LoadStep(Shared& s, const Job& job)
+Prefetcher::StepLoad Prefetcher::Shared::LoadStep(Activity& activity, const Job& job)
 {
     StepLoad load{job.path, nullptr, nullptr};
     try {
         auto picture = JpegPicture::Load(job.path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
             // A decode that drew nothing (an empty area) spares nothing: the step reads it all.
-            std::optional<Result> taken = s.TakeResult(job.path, identity, true);
+            std::optional<Result> taken = TakeResult(job.path, identity, true);
             if (!taken) {
                 return std::nullopt;
             }
             return std::move(taken->decode);
         });
         if (picture->TookDecode()) {
-            const std::lock_guard lock(s.mutex);
-            ++s.taken;
+            const std::lock_guard lock(mutex);
+            ++taken;
         } else {
-            DecodeFor(*picture, job.area, job.pixel_ratio);
+            DecodeUnlessStopping(activity, *picture, job);
         }
         load.picture = std::move(picture);
     } catch (...) {
@@ -202,10 +223,10 @@ void Prefetcher::Shared::Run(const std::shared_ptr<Shared>& s)
         std::optional<Result> result;
         std::optional<StepLoad> load;
         if (activity.is_step) {
-            load = LoadStep(*s, job);
+            load = s->LoadStep(activity, job);
         } else {
             try {
-                result = Decode(job);
+                result = s->Decode(activity, job);
             } catch (...) {
                 // Out of memory or the like: the step decodes for itself.
             }
@@ -251,14 +272,20 @@ Prefetcher::~Prefetcher()
     std::optional<Result> result;
     std::optional<StepLoad> load;
     {
-        const std::lock_guard lock(shared_->mutex);
+        std::unique_lock lock(shared_->mutex);
         shared_->stopping = true;
         shared_->pending.reset();
         shared_->step.reset();
         result = std::exchange(shared_->result, std::nullopt);
         load = std::exchange(shared_->step_result, std::nullopt);
+        shared_->changed.notify_all();
+        // A decode under way is the processor's work and ends soon; a read may never end and
+        // is not waited for.
+        shared_->changed.wait(lock, [this] {
+            return std::none_of(shared_->busy.begin(), shared_->busy.end(),
+                                [](const Activity* a) { return a->decoding; });
+        });
     }
-    shared_->changed.notify_all();
     // Once this returns, no worker calls back into whoever made this Prefetcher.
     const std::lock_guard told(shared_->finished_mutex);
     shared_->finished = nullptr;

@@ -41,7 +41,8 @@ public:
     /// result, so it must only post to the thread that asked. It is never called once the
     /// destructor has returned.
     explicit Prefetcher(std::function<void()> finished = {});
-    /// Gives up everything and returns at once: a worker stuck in a read ends on its own.
+    /// Gives up everything; waits only for a decode under way (the processor's work), never
+    /// for a read: a worker stuck in one ends on its own.
     ~Prefetcher();
     Prefetcher(const Prefetcher&) = delete;
     Prefetcher& operator=(const Prefetcher&) = delete;
