@@ -115,7 +115,8 @@ struct Prefetcher::Shared {
     /// never end. Called with `mutex` held.
     static void Staff(const std::shared_ptr<Shared>& s, bool for_step)
     {
-        if (s->idle > 0) {
+        // A worker that is not busy is waiting for work or about to look for it.
+        if (s->workers > static_cast<int>(s->busy.size())) {
             return;
         }
         // A step never waits behind another file; anything else waits for a worker unless
