@@ -30,10 +30,9 @@
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       screenSaver_(QDBusConnection::sessionBus(), QStringLiteral("スライドショーを上映中")),
-      // Told on the worker; the news is handled on this window's thread.
-      prefetch_([this] {
-          QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);
-      }) {
+      // Told on the worker; the news is handled on this window's thread. Posted by name, so
+      // that nothing the worker makes is read here (the event is Qt's own).
+      prefetch_([this] { QMetaObject::invokeMethod(this, "OnPrefetchFinished", Qt::QueuedConnection); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Sorimbel"));
     FormCreate();
@@ -222,6 +221,10 @@ void TForm1::DecodeShownLarger() {
     }
     refitPending_ = true;
     prefetch_.Request(shownPath_, image1_->PaintArea(), image1_->devicePixelRatioF());
+}
+
+void TForm1::OnPrefetchFinished() {
+    Guarded([this] { PrefetchFinished(); });
 }
 
 void TForm1::PrefetchFinished() {

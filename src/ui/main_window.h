@@ -96,6 +96,8 @@ private:
     void StartPrefetch();
     /// Has the picture on screen decoded larger on the worker, the area having outgrown it.
     void DecodeShownLarger();
+    /// The worker's news, on this window's thread.
+    Q_INVOKABLE void OnPrefetchFinished();
     /// On the worker's news: completes a pending step; hands a larger decode of the picture
     /// on screen to the area.
     void PrefetchFinished();
