@@ -30,5 +30,10 @@ for tests in build-tsan/tests/prefetch/prefetch_tests build-tsan/tests/ui/ui_tes
   QT_QPA_PLATFORM=offscreen "$tests"
 done
 
+# The reads held or slowed by the shim, whose workers are left to end on their own.
+cmake --build build-tsan -j"$jobs" --target read_fault_tests read_fault_shim
+QT_QPA_PLATFORM=offscreen LD_PRELOAD="$top/build-tsan/tests/robust/libread_fault_shim.so" \
+  build-tsan/tests/robust/read_fault_tests
+
 # The fuzz targets over every seed and kept regression input, then a short fixed-seed campaign.
 bash scripts/fuzz.sh replay && bash scripts/fuzz.sh short

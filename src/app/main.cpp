@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include <langinfo.h>
 
@@ -34,5 +36,12 @@ int main(int argc, char* argv[]) {
 
     Forms forms = CreateForms(MakeClockKeySource());
     forms.Form1->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (forms.Form1->Prefetch().Busy()) {
+        // A worker still in a read (a hung share) would run on under the destructors of
+        // everything it uses: leave at once, nothing is left to save.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

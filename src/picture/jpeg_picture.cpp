@@ -1,5 +1,7 @@
 #include "jpeg_picture.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "exif_orientation.h"
@@ -7,7 +9,6 @@
 #include "jpeg_header.h"
 #include "picture_error.h"
 #include "read_file.h"
-#include "step_timing.h"
 #include "upright.h"
 
 namespace {
@@ -18,8 +19,9 @@ namespace {
            image.height() >= target.height();
 }
 
-/// Where a JPEG's header (with its EXIF block) almost always ends.
-constexpr std::size_t kHeaderRegionBytes = std::size_t{64} << 10;
+/// The least of a file's start kept to tell its versions apart: the header, and with a
+/// small header the first of the picture's data too.
+constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -31,7 +33,6 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
 std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path, const DecodeFor& decode_for)
 {
     PictureFileReader file(path);
-    StepMark("opened");
     auto picture = std::make_unique<JpegPicture>(Key{});
     picture->path_ = path;
     picture->identity_ = file.identity();
@@ -40,24 +41,27 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
         decode = decode_for(file.identity());
     }
     std::vector<unsigned char> bytes;
-    if (decode) {
-        file.ReadInto(bytes, kHeaderRegionBytes);
-        try {
+    if (decode && !decode->head.empty()) {
+        file.ReadInto(bytes, decode->head.size());
+        file.CheckUnchanged();
+        // Same size and times say little on their own: a file rewritten within one tick of
+        // the clock, its times put back, has them too.
+        if (bytes == decode->head) {
             picture->ReadHeader(bytes);
-        } catch (const PictureError&) {
-            // Perhaps only cut short: the whole file decides, as without a decode.
-            file.ReadInto(bytes, kMaxPictureFileBytes);
-            picture->ReadHeader(bytes);
+            picture->empty_ = false;
+            picture->head_ = std::move(bytes);
+            picture->took_decode_ = true;
+            picture->AdoptDecode(std::move(*decode));
+            return picture;
         }
-        StepMark("header");
-        picture->empty_ = false;
-        picture->AdoptDecode(std::move(*decode));
-        StepMark("handed_over");
-        return picture;
     }
+    decode.reset();
     file.ReadInto(bytes, kMaxPictureFileBytes);
-    picture->ReadHeader(bytes);
+    file.CheckUnchanged();
+    const std::size_t header = picture->ReadHeader(bytes);
     picture->empty_ = bytes.empty();
+    const std::size_t head = std::min(bytes.size(), std::max(header, kHeadBytes));
+    picture->head_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
     picture->bytes_ = std::move(bytes);
     return picture;
 }
@@ -71,13 +75,15 @@ std::unique_ptr<JpegPicture> JpegPicture::FromBytes(std::vector<unsigned char> b
     return picture;
 }
 
-void JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes)
+std::size_t JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes)
 {
     if (bytes.empty()) {
-        return;
+        return 0;
     }
-    orientation_ = ReadExifOrientation(bytes.data(), bytes.size());
-    size_ = OrientedSize(ReadJpegSize(bytes), orientation_);
+    const JpegHeader header = ReadJpegHeader(bytes);
+    orientation_ = ReadExifOrientation(bytes.data(), header.length);
+    size_ = OrientedSize(header.size, orientation_);
+    return header.length;
 }
 
 bool JpegPicture::ReadAgain()
@@ -88,12 +94,13 @@ bool JpegPicture::ReadAgain()
             return false;
         }
         file.ReadInto(bytes_, kMaxPictureFileBytes);
+        file.CheckUnchanged();
     } catch (const PictureError&) {
         bytes_.clear();
         return false;
     }
-    // Cut short while being read: not the version loaded either.
-    if (bytes_.size() != static_cast<std::size_t>(identity_.size)) {
+    // Same size and times, other bytes: not the version loaded either.
+    if (bytes_.size() < head_.size() || !std::equal(head_.begin(), head_.end(), bytes_.begin())) {
         bytes_.clear();
         return false;
     }
@@ -180,7 +187,7 @@ QImage JpegPicture::ScaledFromKept(QSize target) const
 JpegDecode JpegPicture::TakeDecode()
 {
     JpegDecode decode{std::exchange(decoded_, QImage()), std::exchange(decoded_is_largest_, false),
-                      std::exchange(failure_, std::nullopt), std::exchange(resampled_, QImage())};
+                      std::exchange(failure_, std::nullopt), std::exchange(resampled_, QImage()), head_};
     return decode;
 }
 

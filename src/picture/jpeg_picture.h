@@ -23,6 +23,9 @@ struct JpegDecode {
     std::optional<std::string> failure;
     /// The last resample of `image`, so drawing at that size again costs nothing.
     QImage resampled;
+    /// The first bytes of the file it was made from, the whole header among them: what tells
+    /// that version of the file from another of the same size and times.
+    std::vector<unsigned char> head;
 };
 
 /// A JPEG picture: loading reads the file and its header, decoding waits for the first draw
@@ -44,8 +47,9 @@ public:
     /// Asked, once the file is open, for a decode of the version opened; gives it or nothing.
     using DecodeFor = std::function<std::optional<JpegDecode>(const FileIdentity&)>;
     /// Load for a caller that may hold a decode of the file already: when `decode_for` gives
-    /// one, only the header region is read (all of the file when the header lies beyond it)
-    /// and the picture takes that decode. Fails as Load does.
+    /// one whose head is what the file now starts with, only that much is read and the
+    /// picture takes the decode; otherwise the whole file is read. Fails as Load does, and
+    /// also when the file is cut short or changes while being read.
     [[nodiscard]] static std::unique_ptr<JpegPicture> Load(const std::filesystem::path& path,
                                                            const DecodeFor& decode_for);
     /// The same from bytes already in memory (header read as above).
@@ -53,6 +57,10 @@ public:
 
     /// Which version of the file Load read (all zero for FromBytes).
     [[nodiscard]] const FileIdentity& identity() const { return identity_; }
+    /// The first bytes Load read, past the end of the header (see JpegDecode::head).
+    [[nodiscard]] const std::vector<unsigned char>& head() const { return head_; }
+    /// True when Load took the decode it was given.
+    [[nodiscard]] bool TookDecode() const { return took_decode_; }
 
     /// The upright size: the header's, sides swapped when the EXIF orientation turns the
     /// picture a quarter turn; 0 x 0 for an empty file.
@@ -82,8 +90,9 @@ public:
 private:
     /// Fills bytes_ from the file again when it is still the version loaded; false if not.
     [[nodiscard]] bool ReadAgain();
-    /// Sets the header's facts from `bytes` (which may end before the body).
-    void ReadHeader(const std::vector<unsigned char>& bytes);
+    /// Sets the header's facts from `bytes` (which may end before the body); returns where
+    /// the header ends.
+    std::size_t ReadHeader(const std::vector<unsigned char>& bytes);
 
     /// The file, for reading it again; empty for FromBytes, whose bytes are kept.
     std::filesystem::path path_;
@@ -99,4 +108,6 @@ private:
     /// The last resample of decoded_, so drawing at that size again costs nothing.
     QImage resampled_;
     FileIdentity identity_;
+    std::vector<unsigned char> head_;
+    bool took_decode_ = false;
 };

@@ -1,38 +1,48 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include <QImage>
 #include <QSize>
 
-#include "file_identity.h"
 #include "jpeg_picture.h"
 
-/// Decodes one picture ahead on a single worker thread, so that the step that shows it only
-/// opens the file, reads its header and paints. The step still opens the file itself; a
-/// decode made here is used only for the very same version of the file.
+/// Decodes one picture ahead and loads each step's picture, on worker threads, so that no
+/// file is opened or read on the thread that asks. A decode made ahead is used only for the
+/// very same version of the file.
+///
+/// A read may stall for as long as its file likes (a network share, a failing stick): no
+/// call here waits for a worker, and a worker that is still busy when the work it was given
+/// has been given up is left to finish alone while a new one takes over.
 class Prefetcher {
 public:
-    /// What Take does when the worker is still decoding the file asked for.
+    /// What a step does when the worker is still decoding the file it asks for.
     enum class WhenBusy {
-        /// Takes nothing: the caller decodes as if there had been no prefetch.
+        /// Loads the file afresh on another worker.
         DecodeHere,
         /// Waits for that decode to finish and takes it.
         Wait,
     };
 
-    /// Starts the worker. `finished` (may be empty) runs on the worker after each request
-    /// that was not replaced or cancelled meanwhile, whether or not it gave a result, so it
-    /// must only post to the thread that asked.
+    /// What loading a step's picture came to: the picture, or what Load threw.
+    struct StepLoad {
+        std::filesystem::path path;
+        std::unique_ptr<JpegPicture> picture;
+        std::exception_ptr failure;
+    };
+
+    /// Starts the worker. `finished` (may be empty) runs on a worker after each request and
+    /// each step's load that was not replaced or given up meanwhile, whether or not it gave a
+    /// result, so it must only post to the thread that asked. It is never called once the
+    /// destructor has returned.
     explicit Prefetcher(std::function<void()> finished = {});
-    /// Forgets what is pending and joins the worker (after the decode it is in, if any).
+    /// Gives up everything; waits only for a decode under way (the processor's work), never
+    /// for a read: a worker stuck in one ends on its own.
     ~Prefetcher();
     Prefetcher(const Prefetcher&) = delete;
     Prefetcher& operator=(const Prefetcher&) = delete;
@@ -44,58 +54,36 @@ public:
     /// Drops what is pending and any result; a decode in progress is ignored when it ends.
     void Cancel();
 
-    /// Loads `path` for the step that shows it, with the decode prefetched for it when that
-    /// decode is of the version now opened (only the header is read then); otherwise as
-    /// JpegPicture::Load. Any other result is dropped. Throws as JpegPicture::Load.
-    [[nodiscard]] std::unique_ptr<JpegPicture> Load(const std::filesystem::path& path);
-    /// Gives `picture`, just loaded from `path`, the decode prefetched for it when that
-    /// decode was made from the same version of the file. Returns whether it did. Any other
+    /// Loads `path` for a step on a worker: with the decode made ahead for it when that is of
+    /// the version now there (only its first bytes are read then), else the whole file,
+    /// decoded for `area` as Request does. Replaces a step asked before. TakeStep gives the
+    /// outcome once `finished` has told of it.
+    void LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0);
+    /// The step's load once it has ended, else nothing.
+    [[nodiscard]] std::optional<StepLoad> TakeStep();
+    /// Gives up the step asked for; a load in progress ends unseen, perhaps never.
+    void CancelStep();
+
+    /// Gives `picture`, just loaded from `path`, the decode made for it when that decode was
+    /// made from the same version of the file. Returns whether it did; never waits. Any other
     /// result is dropped.
     bool Take(const std::filesystem::path& path, JpegPicture& picture);
-    /// What Take does while the file it is asked for is still being decoded (by default it
-    /// waits: that is never slower than starting the same decode over).
+    /// What a step does while the file it asks for is still being decoded ahead (by default
+    /// it waits: that is never slower than starting the same decode over).
     void SetWhenBusy(WhenBusy when_busy);
 
     /// True when a finished decode of `path` is waiting to be taken.
     [[nodiscard]] bool HasResultFor(const std::filesystem::path& path) const;
     /// The finished decode of `path` as drawn (a shallow copy), null when none is ready.
     [[nodiscard]] QImage ReadyImageFor(const std::filesystem::path& path) const;
-    /// How many decodes Take has handed over so far.
+    /// How many decodes made ahead steps and Take have handed over so far.
     [[nodiscard]] std::uint64_t TakenCount() const;
+    /// How many workers run: one, and any still busy with work that was given up.
+    [[nodiscard]] int WorkerCount() const;
+    /// True while some worker is in the middle of a job.
+    [[nodiscard]] bool Busy() const;
 
 private:
-    struct Job {
-        std::uint64_t generation = 0;
-        std::filesystem::path path;
-        QSize area;
-        double pixel_ratio = 1.0;
-    };
-    struct Result {
-        std::filesystem::path path;
-        FileIdentity identity;
-        JpegDecode decode;
-    };
-
-    void Run();
-    /// Waits, when asked to, while the worker decodes `path`.
-    void WaitForDecodeOf(std::unique_lock<std::mutex>& lock, const std::filesystem::path& path);
-    /// Takes the result when it is of this version of `path` and, with `drawn_only`, holds
-    /// pixels or a failure; drops any other.
-    [[nodiscard]] std::optional<Result> TakeResult(const std::filesystem::path& path, const FileIdentity& identity,
-                                                   bool drawn_only);
-    [[nodiscard]] static std::optional<Result> Decode(const Job& job);
-
-    std::function<void()> finished_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::uint64_t generation_ = 0;
-    std::optional<Job> pending_;
-    /// The path of the decode in progress, if any.
-    std::optional<std::filesystem::path> busy_with_;
-    std::optional<Result> result_;
-    std::uint64_t taken_ = 0;
-    WhenBusy when_busy_ = WhenBusy::Wait;
-    bool stopping_ = false;
-    // Last, so that it starts after everything it touches is built.
-    std::thread worker_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };

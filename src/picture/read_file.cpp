@@ -29,19 +29,22 @@ namespace {
     throw PictureError("Cannot read \"" + DisplayName(path) + "\": " + what);
 }
 
+[[nodiscard]] FileIdentity IdentityOf(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size), std::int64_t{status.st_mtim.tv_sec},
+            status.st_mtim.tv_nsec, std::int64_t{status.st_ctim.tv_sec}, status.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
 {
-    return ReadPictureFileWithIdentity(path).bytes;
-}
-
-PictureFile ReadPictureFileWithIdentity(const std::filesystem::path& path)
-{
     PictureFileReader file(path);
-    PictureFile read{{}, file.identity()};
-    file.ReadInto(read.bytes, kMaxPictureFileBytes);
-    return read;
+    std::vector<unsigned char> bytes;
+    file.ReadInto(bytes, kMaxPictureFileBytes);
+    file.CheckUnchanged();
+    return bytes;
 }
 
 PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(path)
@@ -68,9 +71,7 @@ PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(
         ::close(fd_);
         Fail(path, refusal);
     }
-    identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-                 static_cast<std::int64_t>(status.st_size), std::int64_t{status.st_mtim.tv_sec},
-                 status.st_mtim.tv_nsec, std::int64_t{status.st_ctim.tv_sec}, status.st_ctim.tv_nsec};
+    identity_ = IdentityOf(status);
 }
 
 PictureFileReader::~PictureFileReader()
@@ -81,7 +82,7 @@ PictureFileReader::~PictureFileReader()
 void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t most)
 {
     // Reads what fstat promised and no more: a file that grows while being read cannot
-    // push the buffer past the limit, and one that shrinks just ends early.
+    // push the buffer past the limit. One that ends early is not the version opened.
     const std::size_t want = std::min(most, static_cast<std::size_t>(identity_.size));
     std::size_t done = bytes.size();
     if (done >= want) {
@@ -100,9 +101,20 @@ void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t 
             Fail(path_, std::strerror(error));
         }
         if (got == 0) {
-            break;
+            bytes.clear();
+            Fail(path_, "the file was cut short while being read");
         }
         done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
+}
+
+void PictureFileReader::CheckUnchanged() const
+{
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        Fail(path_, std::strerror(errno));
+    }
+    if (IdentityOf(status) != identity_) {
+        Fail(path_, "the file changed while being read");
+    }
 }

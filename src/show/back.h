@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "display.h"
 #include "show.h"
 
@@ -8,3 +10,7 @@
 /// before it. Does nothing on the start card, before it and once the end card is drawn.
 /// Reports no failure: a failed step empties the picture and changes no state.
 void SlideBack(Show& show, ShowDisplay& display);
+
+/// The file SlideBack would load now, or nullptr when it draws a card or does nothing.
+/// Points into show.FileList: valid until the list next changes.
+[[nodiscard]] const std::filesystem::path* BackPicturePath(const Show& show);

@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include <exception>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include <QAction>
@@ -25,16 +28,16 @@
 #include "presenter_frame.h"
 #include "presenter_window.h"
 #include "session_bus.h"
+#include "step_timing.h"
 #include "stepper.h"
 #include "window_relations.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       screenSaver_(SessionBusIfNamed(), QStringLiteral("スライドショーを上映中")),
-      // Told on the worker; the news is handled on this window's thread.
-      prefetch_([this] {
-          QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);
-      }) {
+      // Told on the worker; the news is handled on this window's thread. Posted by name, so
+      // that nothing the worker makes is read here (the event is Qt's own).
+      prefetch_([this] { QMetaObject::invokeMethod(this, "OnPrefetchFinished", Qt::QueuedConnection); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Sorimbel"));
     FormCreate();
@@ -111,14 +114,46 @@ void TForm1::SetSettingsWindow(QWidget* form2) {
 }
 
 void TForm1::SlideShow() {
+    // A press while the step before is still being read skips nothing.
+    if (StepStillPending()) return;
     // A new start is shown to the room, even if the last show was left blank.
-    const bool starting = show_.ShowRunning && show_.SlidePos == -1;
-    if (starting) Unblank();
-    ::SlideShow(show_, *this);
-    FollowShow(starting && show_.SlidePos == 0);
+    if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
+    if (const std::filesystem::path* next = NextPicturePath(show_)) return BeginStep(true, *next);
+    RunStep(true);
+}
+
+void TForm1::SlideBack() {
+    if (StepStillPending()) return;
+    if (const std::filesystem::path* back = BackPicturePath(show_)) return BeginStep(false, *back);
+    RunStep(false);
+}
+
+void TForm1::BeginStep(bool forward, const std::filesystem::path& path) {
+    pendingStep_ = PendingStep{forward, show_.SlidePos, path};
+    StepMark("asked");
+    prefetch_.LoadForStep(path, image1_->PaintArea(), image1_->devicePixelRatioF());
+}
+
+bool TForm1::StepStillPending() {
+    if (!pendingStep_) return false;
+    if (show_.ShowRunning && show_.SlidePos == pendingStep_->pos) return true;
+    pendingStep_.reset();
+    prefetch_.CancelStep();
+    return false;
+}
+
+void TForm1::RunStep(bool forward) {
+    if (forward) {
+        const bool starting = show_.ShowRunning && show_.SlidePos == -1;
+        ::SlideShow(show_, *this);
+        FollowShow(starting && show_.SlidePos == 0);
+    } else {
+        ::SlideBack(show_, *this);
+    }
     // The area painted its picture before the stepper moved on; the count and the next
     // step are known only now.
     RefreshPresenter();
+    // The step changes which picture the next forward step loads.
     SchedulePrefetch();
 }
 
@@ -229,6 +264,7 @@ void TForm1::EnterFullScreen() {
 }
 
 void TForm1::ShowChanged() {
+    (void)StepStillPending();
     RefreshPresenter();
 }
 
@@ -249,8 +285,9 @@ void TForm1::SchedulePrefetch() {
 }
 
 void TForm1::StartPrefetch() {
-    // A larger decode of the picture on screen goes first; its end starts this again.
-    if (refitPending_) return;
+    // A larger decode of the picture on screen goes first, and the pending step's own load;
+    // their ends start this again.
+    if (refitPending_ || pendingStep_) return;
     const std::filesystem::path* next = isVisible() ? NextPicturePath(show_) : nullptr;
     if (next != nullptr) {
         prefetch_.Request(*next, image1_->PaintArea(), image1_->devicePixelRatioF());
@@ -268,7 +305,23 @@ void TForm1::DecodeShownLarger() {
     prefetch_.Request(shownPath_, image1_->PaintArea(), image1_->devicePixelRatioF());
 }
 
+void TForm1::OnPrefetchFinished() {
+    Guarded([this] { PrefetchFinished(); });
+}
+
 void TForm1::PrefetchFinished() {
+    if (pendingStep_) {
+        if (std::optional<Prefetcher::StepLoad> load = prefetch_.TakeStep()) {
+            const bool forward = pendingStep_->forward;
+            if (StepStillPending() && load->path == pendingStep_->path) {
+                pendingStep_.reset();
+                StepMark("loaded");
+                stepLoad_ = std::move(load);
+                RunStep(forward);
+                stepLoad_.reset();
+            }
+        }
+    }
     // The next picture may be ready for the presenter now.
     RefreshPresenter();
     if (!refitPending_) return;
@@ -276,13 +329,6 @@ void TForm1::PrefetchFinished() {
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
     image1_->TakeDecode(prefetch_, shownPath_);
     StartPrefetch();
-}
-
-void TForm1::SlideBack() {
-    ::SlideBack(show_, *this);
-    RefreshPresenter();
-    // Going back changes which picture the next forward step loads.
-    SchedulePrefetch();
 }
 
 void TForm1::DrawCard(const std::u16string& text) {
@@ -301,9 +347,16 @@ void TForm1::LoadPicture(const std::filesystem::path& path) {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
-    // Same file, same bytes: the decode made ahead spares this step its own, and the
-    // reading of all but the header.
-    auto picture = prefetch_.Load(path);
+    // Read on the worker, with the decode made ahead when it is of this very version.
+    std::unique_ptr<JpegPicture> picture;
+    if (stepLoad_ && stepLoad_->path == path) {
+        Prefetcher::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
+        if (load.failure) std::rethrow_exception(load.failure);
+        picture = std::move(load.picture);
+    } else {
+        // Only a step that did not come through SlideShow or SlideBack reads here.
+        picture = JpegPicture::Load(path);
+    }
     image1_->SetPicture(MakeShownJpeg(std::move(picture)));
     shownPath_ = path;
     // Painted now rather than on the window's next update request, which waits for a timer.
@@ -331,6 +384,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, also while the other windows are open.
     if (form2_) form2_->hide();
     if (presenter_ != nullptr) presenter_->hide();
+    pendingStep_.reset();
+    prefetch_.CancelStep();
     prefetch_.Cancel();
     screenSaver_.ReleaseNow();
     idleInhibitor_->SetHeld(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ public:
     void ShowChanged();
     /// The worker that decodes the next step's picture ahead.
     [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
+    /// True while the file of a step is still being read on the worker: the area keeps what
+    /// it shows, and further steps are ignored until the step completes.
+    [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
 
     /// Acts on a presenter's key (see PresentKeyFor), wherever it was pressed; false when
     /// the key asks for nothing here.
@@ -108,8 +112,19 @@ private:
     void StartPrefetch();
     /// Has the picture on screen decoded larger on the worker, the area having outgrown it.
     void DecodeShownLarger();
-    /// On the worker's news: hands a larger decode of the picture on screen to the area.
+    /// The worker's news, on this window's thread.
+    Q_INVOKABLE void OnPrefetchFinished();
+    /// On the worker's news: completes a pending step; hands a larger decode of the picture
+    /// on screen to the area.
     void PrefetchFinished();
+    /// Has the worker read the picture of the step that goes `forward` or back; the step is
+    /// taken when it comes.
+    void BeginStep(bool forward, const std::filesystem::path& path);
+    /// Moves the show one step forward or back, the step's picture (if any) at hand.
+    void RunStep(bool forward);
+    /// True while a step is pending for the show as it stands; one that the show has left
+    /// behind (a new show, a rescan) is given up.
+    bool StepStillPending();
 
     Show show_;
     PictureView* image1_ = nullptr;
@@ -135,6 +150,14 @@ private:
     // Runs from the start card; at the end card the show's length is kept.
     QElapsedTimer sinceStart_;
     std::optional<std::chrono::milliseconds> showLength_;
-    // Last, so that its worker is joined before anything it was asked about goes.
+    // The step whose picture the worker is reading, and the load it came to.
+    struct PendingStep {
+        bool forward = true;
+        std::int32_t pos = 0;
+        std::filesystem::path path;
+    };
+    std::optional<PendingStep> pendingStep_;
+    std::optional<Prefetcher::StepLoad> stepLoad_;
+    // Last, so that its worker stops calling back before anything else goes.
     Prefetcher prefetch_;
 };

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -68,6 +72,15 @@ private:
 {
     const auto picture = JpegPicture::Load(path);
     return picture->Scaled(FittedSize(*picture));
+}
+
+/// Waits (at most ten seconds) until a decode of `path` is ready to be taken.
+void WaitForResult(const Prefetcher& prefetcher, const fs::path& path)
+{
+    for (int i = 0; i < 10'000 && !prefetcher.HasResultFor(path); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(prefetcher.HasResultFor(path));
 }
 
 class PrefetcherTest : public testing::Test {
@@ -144,23 +157,62 @@ TEST_F(PrefetcherTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
          }},
     };
     for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        const fs::path path = dir_.path() / "a.jpg";
-        Write(path, first_);
-        const QImage old = DrawnWithoutPrefetch(path);
+        for (const bool by_step : {false, true}) {
+            SCOPED_TRACE(std::string(change.what) + (by_step ? ", loaded for a step" : ", taken"));
+            const fs::path path = dir_.path() / "a.jpg";
+            Write(path, first_);
+            const QImage old = DrawnWithoutPrefetch(path);
 
-        Finished finished;
-        Prefetcher prefetcher(finished.Callback());
-        prefetcher.Request(path, kArea);
-        finished.WaitFor(1);
-        change.apply(path, second_);
+            Finished finished;
+            Prefetcher prefetcher(finished.Callback());
+            prefetcher.Request(path, kArea);
+            finished.WaitFor(1);
+            change.apply(path, second_);
 
-        const QImage expected = DrawnWithoutPrefetch(path);
-        ASSERT_NE(expected, old);
-        const auto picture = JpegPicture::Load(path);
-        EXPECT_FALSE(prefetcher.Take(path, *picture));
-        EXPECT_EQ(picture->Scaled(FittedSize(*picture)), expected);
+            const QImage expected = DrawnWithoutPrefetch(path);
+            ASSERT_NE(expected, old);
+            std::unique_ptr<JpegPicture> picture;
+            if (by_step) {
+                prefetcher.LoadForStep(path, kArea);
+                finished.WaitFor(2);
+                std::optional<Prefetcher::StepLoad> load = prefetcher.TakeStep();
+                ASSERT_TRUE(load && load->picture);
+                picture = std::move(load->picture);
+                EXPECT_FALSE(picture->TookDecode());
+            } else {
+                picture = JpegPicture::Load(path);
+                EXPECT_FALSE(prefetcher.Take(path, *picture));
+            }
+            EXPECT_EQ(picture->Scaled(FittedSize(*picture)), expected);
+            EXPECT_EQ(prefetcher.TakenCount(), 0u);
+        }
     }
+}
+
+TEST_F(PrefetcherTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad)
+{
+    const fs::path path = dir_.path() / "a.jpg";
+    Write(path, first_);
+    const QImage expected = DrawnWithoutPrefetch(path);
+    Prefetcher prefetcher(finished_.Callback());
+    prefetcher.Request(path, kArea);
+    finished_.WaitFor(1);
+    prefetcher.LoadForStep(path, kArea);
+    finished_.WaitFor(2);
+    std::optional<Prefetcher::StepLoad> load = prefetcher.TakeStep();
+    ASSERT_TRUE(load && load->picture && !load->failure);
+    EXPECT_TRUE(load->picture->TookDecode());
+    EXPECT_EQ(prefetcher.TakenCount(), 1u);
+    EXPECT_FALSE(load->picture->NeedsDecode(FittedSize(*load->picture)));
+    EXPECT_EQ(load->picture->Scaled(FittedSize(*load->picture)), expected);
+    EXPECT_FALSE(prefetcher.TakeStep()) << "a step's load is given once";
+
+    prefetcher.LoadForStep(dir_.path() / "missing.jpg", kArea);
+    finished_.WaitFor(3);
+    load = prefetcher.TakeStep();
+    ASSERT_TRUE(load && load->failure && !load->picture);
+    EXPECT_THROW(std::rethrow_exception(load->failure), PictureError);
+    EXPECT_EQ(prefetcher.WorkerCount(), 1);
 }
 
 TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
@@ -177,8 +229,9 @@ TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
     }
     ASSERT_FALSE(expected.empty());
 
-    Prefetcher prefetcher;
+    Prefetcher prefetcher(finished_.Callback());
     prefetcher.Request(path, kArea);
+    finished_.WaitFor(1);
     const auto picture = JpegPicture::Load(path);
     ASSERT_TRUE(prefetcher.Take(path, *picture));
     for (int draw = 0; draw < 2; ++draw) {
@@ -198,9 +251,10 @@ TEST_F(PrefetcherTest, OnlyTheLatestRequestGivesAResult)
     Write(a, first_);
     Write(b, second_);
 
-    Prefetcher prefetcher;
+    Prefetcher prefetcher(finished_.Callback());
     prefetcher.Request(a, kArea);
     prefetcher.Request(b, kArea);
+    WaitForResult(prefetcher, b);
     const auto for_b = JpegPicture::Load(b);
     ASSERT_TRUE(prefetcher.Take(b, *for_b));
     EXPECT_EQ(for_b->Scaled(FittedSize(*for_b)), DrawnWithoutPrefetch(b));
@@ -228,7 +282,7 @@ TEST_F(PrefetcherTest, NothingIsGivenAfterACancelOrForAMissingFile)
     EXPECT_EQ(prefetcher.TakenCount(), 0u);
 }
 
-TEST_F(PrefetcherTest, DestroyedWhileDecodingJoinsCleanly)
+TEST_F(PrefetcherTest, DestroyedWhileDecodingEndsCleanly)
 {
     const fs::path path = dir_.path() / "big.jpg";
     jpeg_maker::Recipe progressive;

@@ -125,6 +125,7 @@ TEST_F(PresentFullScreen, EndCardBringsTheSettingsWindowAboveIt) {
     ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form1(); }));
 
     QTest::keyClick(&Form1(), Qt::Key_Space);
+    WaitForStep();
     EXPECT_FALSE(ShowState().ShowRunning);
     ASSERT_TRUE(Eventually([this] { return Form2().isVisible(); }));
     ASSERT_TRUE(Eventually([this] { return QApplication::activeWindow() == &Form2(); }));

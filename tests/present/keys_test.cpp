@@ -156,6 +156,7 @@ TEST_P(PresentKeyTable, StepsLikeAClickOrBack) {
     StartShow();
     GoTo(position.position);
     QTest::keyClick(&Form1(), key.key, key.modifiers);
+    WaitForStep();
     const Expected& expected = key.forward ? position.forward : position.back;
     EXPECT_EQ(ShowState().SlidePos, expected.pos);
     EXPECT_EQ(ShowState().ShowRunning, expected.running);
@@ -175,8 +176,11 @@ TEST_F(PresentKeys, OtherKeysAndOtherWindowsLeaveTheShowAlone) {
     ASSERT_EQ(Now(), Shown::Step0);
     // Chords belong to shortcuts; a held key must not race through the show to its end.
     QTest::keyClick(&Form1(), Qt::Key_Right, Qt::ControlModifier);
+    WaitForStep();
     QTest::keyClick(&Form1(), Qt::Key_Left, Qt::AltModifier);
+    WaitForStep();
     QTest::keyClick(&Form1(), Qt::Key_A);
+    WaitForStep();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(&Form1(), &repeat);
     EXPECT_EQ(ShowState().SlidePos, 1);
@@ -186,11 +190,14 @@ TEST_F(PresentKeys, OtherKeysAndOtherWindowsLeaveTheShowAlone) {
     MenuAction("Action1").trigger();
     ASSERT_TRUE(Form2().isVisible());
     QTest::keyClick(&Form2(), Qt::Key_Right);
+    WaitForStep();
     QTest::keyClick(&ListBox1(), Qt::Key_PageDown);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 1);
 
     // A key pressed on the picture area reaches the window.
     QTest::keyClick(&Image1(), Qt::Key_PageDown);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 2);
     EXPECT_EQ(Now(), Shown::Step1);
 }

@@ -32,6 +32,7 @@ protected:
         Click(Button(2));
         ASSERT_TRUE(ShowState().ShowRunning);
         QTest::keyClick(&Form1(), Qt::Key_P);
+        WaitForStep();
         ASSERT_NE(Form1().Presenter(), nullptr);
         ASSERT_TRUE(Presenter().isVisible());
     }
@@ -89,14 +90,17 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
     EXPECT_EQ(Label("PresenterNext").text(), QStringLiteral("終わりました"));
 
     QTest::keyClick(&Form1(), Qt::Key_Left);
+    WaitForStep();
     ExpectMirrorsTheRoom();
     EXPECT_EQ(Position(), QStringLiteral("2 / 3"));
     ExpectNext(2);
 
     QTest::keyClick(&Form1(), Qt::Key_B);
+    WaitForStep();
     ExpectMirrorsTheRoom();
     EXPECT_EQ(SampleOf(Label("PresenterNow")), QColor(Qt::black));
     QTest::keyClick(&Form1(), Qt::Key_B);
+    WaitForStep();
 
     ClickImage1();
     ClickImage1();
@@ -133,16 +137,20 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
 
     // Keys pressed in it act as in the room's window.
     QTest::keyClick(&Presenter(), Qt::Key_Space);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 1);
     QTest::keyClick(&Presenter(), Qt::Key_Right);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 2);
     QTest::keyClick(&Presenter(), Qt::Key_Left);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(Eventually([this] { return Position() == QStringLiteral("1 / 3"); })) << Position().toStdString();
 
     // P in it closes it; the show does not notice.
     const QImage before = Shot();
     QTest::keyClick(&Presenter(), Qt::Key_P);
+    WaitForStep();
     EXPECT_FALSE(Presenter().isVisible());
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(ShowState().ShowRunning);
@@ -156,6 +164,7 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
 
     // Opened again, it catches up.
     QTest::keyClick(&Form1(), Qt::Key_P);
+    WaitForStep();
     EXPECT_TRUE(Presenter().isVisible());
     EXPECT_EQ(Position(), QStringLiteral("2 / 3"));
     ExpectMirrorsTheRoom();

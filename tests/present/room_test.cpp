@@ -37,6 +37,7 @@ protected:
         QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, {400, 300});
         QTest::mouseDClick(&Image1(), Qt::LeftButton, {}, {400, 300});
         QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, {400, 300});
+        WaitForStep();
     }
     /// A key as the user types it: to whichever window is active, at its focus widget.
     void TypeKey(Qt::Key key) {
@@ -44,6 +45,7 @@ protected:
         if (target == nullptr) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, key);
+        WaitForStep();
     }
 };
 
@@ -111,6 +113,7 @@ TEST_F(InFrontOfARoom, BlankKeysCoverThePictureWithoutTouchingTheShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTest::keyClick(&Form1(), c.key);
+        WaitForStep();
         const QImage shot = Shot();
         EXPECT_TRUE(Near(shot.pixel(415, 306), c.shown));
         if (c.shown == Qt::black || c.shown == Qt::white) {
@@ -134,20 +137,25 @@ TEST_F(InFrontOfARoom, WhileBlankAClickOrAStepKeyOnlyShowsThePictureAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTest::keyClick(&Form1(), Qt::Key_W);
+        WaitForStep();
         ASSERT_EQ(Centre(), QColor(Qt::white));
         if (c.press == Press::Click) ClickImage1();
         if (c.press == Press::Forward) QTest::keyClick(&Form1(), Qt::Key_Space);
+        WaitForStep();
         if (c.press == Press::Back) QTest::keyClick(&Form1(), Qt::Key_Left);
+        WaitForStep();
         EXPECT_EQ(ShowState().SlidePos, 1);
         EXPECT_TRUE(Near(Centre(), ColourOfStep(0)));
     }
     // Not blank, the same keys step again.
     QTest::keyClick(&Form1(), Qt::Key_Space);
+    WaitForStep();
     EXPECT_EQ(ShowState().SlidePos, 2);
     EXPECT_TRUE(Near(Centre(), ColourOfStep(1)));
 
     // A new show from 設定 is seen by the room, blank or not.
     QTest::keyClick(&Form1(), Qt::Key_B);
+    WaitForStep();
     MenuAction("Action1").trigger();
     Click(Button(2));
     EXPECT_EQ(ShowState().SlidePos, 0);

@@ -109,6 +109,7 @@ TEST_F(ScreenSaverTest, HeldFromTheStartCardToTheEndCardAndAfreshOnEachStart) {
     // Steps and going back ask nothing of the session.
     ClickImage1();
     QTest::keyClick(&Form1(), Qt::Key_Left);
+    WaitForStep();
 
     // Leaving the program lets the screen blank again.
     Form1().close();

@@ -82,7 +82,13 @@ void WindowsDriver::Move(int row, int delta) {
 
 void WindowsDriver::ClickImage1() {
     QTest::mouseClick(&Image1(), Qt::LeftButton);
+    WaitForStep();
     Settle();
+}
+
+void WindowsDriver::WaitForStep() {
+    // A step reads its picture on the worker and completes from the event loop.
+    if (!QTest::qWaitFor([this] { return !Form1().StepPending(); }, 20000)) qFatal("a step never completed");
 }
 
 QImage WindowsDriver::Shot() {

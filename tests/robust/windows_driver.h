@@ -39,8 +39,11 @@ public:
     void Start(bool answers = false, bool title = false);
     /// Selects row `row` of ListBox1 and presses "↑" (delta -1) or "↓" (delta +1).
     void Move(int row, int delta);
-    /// Clicks Image1, then lets it paint and delivers what the paint queued.
+    /// Clicks Image1, waits for the step to complete, then lets it paint and delivers what the
+    /// paint queued.
     void ClickImage1();
+    /// Waits until the step under way, if any, has completed.
+    void WaitForStep();
     /// Image1 painted afresh.
     [[nodiscard]] QImage Shot();
     /// The colour Image1 shows where it has no picture.

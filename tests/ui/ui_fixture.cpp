@@ -117,6 +117,12 @@ void WindowsTest::Click(QPushButton& button) {
 
 void WindowsTest::ClickImage1() {
     QTest::mouseClick(&Image1(), Qt::LeftButton);
+    WaitForStep();
+}
+
+void WindowsTest::WaitForStep() {
+    // A step reads its picture on the worker and completes from the event loop.
+    EXPECT_TRUE(Eventually([this] { return !Form1().StepPending(); })) << "the step never completed";
 }
 
 QImage WindowsTest::Shot() {

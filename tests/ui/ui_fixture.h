@@ -69,7 +69,10 @@ protected:
     /// Presses "フォルダ指定" with the dialog answering `folder` (nothing: cancel).
     void ChooseAndScan(std::optional<std::filesystem::path> folder);
     void Click(QPushButton& button);
+    /// Clicks Image1 and waits until the step it started has completed.
     void ClickImage1();
+    /// Waits until a step started otherwise (a key) has completed.
+    void WaitForStep();
     /// What Image1 shows now.
     [[nodiscard]] QImage Shot();
     [[nodiscard]] QColor WindowColour();
