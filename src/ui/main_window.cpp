@@ -42,6 +42,11 @@ TForm1::TForm1(QWidget* parent)
     image1_->SetDecodeElsewhere(true);
     cursor_ = new IdleCursor(*image1_);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });
+    // A resize comes in bursts (full screen, a dragged border): one request at its end.
+    areaSettling_.setSingleShot(true);
+    areaSettling_.setInterval(std::chrono::milliseconds(100));
+    connect(&areaSettling_, &QTimer::timeout, this, [this] { Guarded([this] { FollowArea(); }); });
+    connect(image1_, &PictureView::areaChanged, &areaSettling_, qOverload<>(&QTimer::start));
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
@@ -131,13 +136,13 @@ void TForm1::TogglePresenter() {
         presenter_ = new PresenterWindow(
             *this, [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return Elapsed(); });
     }
-    mirroring_ = connect(image1_, &PictureView::painted, this, [this] {
-        // From inside the area's paint: a mirror that fails is no reason for a dialog there.
-        try {
-            RefreshPresenter();
-        } catch (...) {
-        }
-    });
+    // Once, however often the view is reopened; queued, so that nothing of the mirror runs
+    // inside the area's paint.
+    if (!mirroring_) {
+        mirroring_ = connect(
+            image1_, &PictureView::painted, this, [this] { Guarded([this] { RefreshPresenter(); }); },
+            Qt::QueuedConnection);
+    }
     presenter_->PlaceAwayFrom(*this);
     // Some platforms activate every window they show: the keyboard stays with the room.
     const bool wasActive = isActiveWindow();
@@ -171,10 +176,25 @@ void TForm1::StartPrefetch() {
     if (refitPending_) return;
     const std::filesystem::path* next = isVisible() ? NextPicturePath(show_) : nullptr;
     if (next != nullptr) {
-        prefetch_.Request(*next, image1_->PaintArea(), image1_->devicePixelRatioF());
+        prefetchArea_ = image1_->PaintArea();
+        prefetchRatio_ = image1_->devicePixelRatioF();
+        prefetch_.Request(*next, prefetchArea_, prefetchRatio_);
     } else {
         prefetch_.Cancel();
     }
+}
+
+void TForm1::FollowArea() {
+    if (image1_->PaintArea() == prefetchArea_ && image1_->devicePixelRatioF() == prefetchRatio_) return;
+    StartPrefetch();
+}
+
+void TForm1::SettleArea() {
+    if (!areaSettling_.isActive()) return;
+    // A click right after a resize waits for the decode at the new size rather than take one
+    // made for the old.
+    areaSettling_.stop();
+    FollowArea();
 }
 
 void TForm1::DecodeShownLarger() {
@@ -327,6 +347,7 @@ void TForm1::FormShow() {
 void TForm1::Image1Click() {
     // While blank, the room sees nothing of a step: the first press only shows the picture.
     if (Unblank()) return;
+    SettleArea();
     SlideShow();
 }
 

@@ -6,11 +6,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 
-#include "fit.h"
+#include "fitted_pane.h"
 #include "fonts.h"
 
 namespace {
@@ -24,26 +22,12 @@ constexpr QRect kElapsed(505, 260, 205, 50);
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
-QLabel* Place(QLabel* label, const char* name, QRect where) {
+template <class Label>
+Label* Place(Label* label, const char* name, QRect where) {
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(where);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-/// `image` fitted into `box` as the picture area fits it, on `background`.
-QPixmap Fitted(const QImage& image, QSize box, QColor background, qreal ratio) {
-    QPixmap pixmap(box * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(background);
-    if (image.isNull()) return pixmap;
-    const QSize own = image.deviceIndependentSize().toSize();
-    const FitRect fit = FitPicture(own.width(), own.height(), box.width(), box.height());
-    if (fit.width <= 0 || fit.height <= 0) return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(fit.x, fit.y, fit.width, fit.height), image);
-    return pixmap;
 }
 
 }  // namespace
@@ -59,9 +43,9 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     setFocusPolicy(Qt::NoFocus);
     resize(kSize);
 
-    now_ = Place(new QLabel(this), "PresenterNow", kNow);
+    now_ = Place(new FittedPane(this), "PresenterNow", kNow);
     Place(new QLabel(QStringLiteral("次"), this), "PresenterNextCaption", kNextCaption);
-    next_ = Place(new QLabel(this), "PresenterNext", kNext);
+    next_ = Place(new FittedPane(this), "PresenterNext", kNext);
     next_->setWordWrap(true);
     position_ = Place(new QLabel(this), "PresenterPosition", kPosition);
     position_->setFont(SansFont(32));
@@ -73,13 +57,13 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
 }
 
 void PresenterWindow::Follow(const PresenterFrame& frame) {
-    const qreal ratio = devicePixelRatioF();
-    now_->setPixmap(Fitted(frame.now, kNow.size(), frame.nowBackground, ratio));
+    // Shallow copies of what the area and the worker hold; the panes scale them when they
+    // paint, after the room's window has been drawn.
+    now_->ShowImage(frame.now, frame.nowBackground);
     if (frame.next.isNull()) {
-        next_->setPixmap(QPixmap());
-        next_->setText(frame.nextText);
+        next_->ShowText(frame.nextText);
     } else {
-        next_->setPixmap(Fitted(frame.next, kNext.size(), Qt::black, ratio));
+        next_->ShowImage(frame.next, Qt::black);
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
     Tick();
@@ -133,7 +117,9 @@ void PresenterWindow::showEvent(QShowEvent* event) {
 }
 
 void PresenterWindow::hideEvent(QHideEvent* event) {
-    // Closed, it costs nothing.
+    // Closed, it costs nothing and holds no picture.
     tick_.stop();
+    now_->Drop();
+    next_->Drop();
     QWidget::hideEvent(event);
 }

@@ -12,6 +12,7 @@
 
 #include "presenter_frame.h"
 
+class FittedPane;
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
@@ -50,8 +51,8 @@ private:
 
     KeyHandler keys_;
     Clock elapsed_;
-    QLabel* now_ = nullptr;
-    QLabel* next_ = nullptr;
+    FittedPane* now_ = nullptr;
+    FittedPane* next_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
     QTimer tick_;
