@@ -67,6 +67,7 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
     Tick();
+    emit followed();
 }
 
 void PresenterWindow::Tick() {

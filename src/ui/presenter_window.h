@@ -41,6 +41,10 @@ public:
     /// "m:ss", or "h:mm:ss" from an hour on.
     [[nodiscard]] static QString ElapsedText(std::chrono::milliseconds elapsed);
 
+signals:
+    /// A frame has been taken in by Follow.
+    void followed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "main_window.h"
@@ -162,6 +163,38 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
     EXPECT_TRUE(Form1().isVisible());
     ClickImage1();
     EXPECT_EQ(ShowState().SlidePos, 3);
+}
+
+TEST_F(PresenterTest, EachPaintOfTheAreaReachesItOnceAndOnlyWhileItIsOpen) {
+    StartShowAndOpen();
+    ClickImage1();
+    ExpectMirrorsTheRoom();
+    QSignalSpy followed(&Presenter(), &PresenterWindow::followed);
+    const auto followsOfOnePaint = [&] {
+        QApplication::processEvents();
+        followed.clear();
+        Image1().repaint();
+        // The mirror is told after the paint, from the event loop.
+        EXPECT_EQ(followed.count(), 0);
+        QApplication::processEvents();
+        return followed.count();
+    };
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    // Closed by its close box and opened again before the area painted in between.
+    Presenter().close();
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    ASSERT_TRUE(Presenter().isVisible());
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    // Closed and opened by P, several times.
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClick(&Form1(), Qt::Key_P);
+        ASSERT_FALSE(Presenter().isVisible());
+        EXPECT_EQ(followsOfOnePaint(), 0);
+        QTest::keyClick(&Form1(), Qt::Key_P);
+        ASSERT_TRUE(Presenter().isVisible());
+    }
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    ExpectMirrorsTheRoom();
 }
 
 TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
