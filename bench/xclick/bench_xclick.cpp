@@ -131,14 +131,19 @@ public:
         XDestroyImage(image);
         return pixel;
     }
-    /// All of the window's pixels as the server has them (empty when it cannot say).
+    /// All of the window's pixels as the server has them on screen (empty when it cannot say).
     std::string Frame()
     {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
             return {};
         }
-        XImage* image = XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        // Read from the screen over the window, which every server can give in one piece.
+        const Window root = DefaultRootWindow(display_);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
+        XImage* image = XGetImage(display_, root, x, y, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image == nullptr) {
             return {};
         }
