@@ -53,7 +53,7 @@ kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 echo "24 MP baseline:"
 run_show "$work/big" warm 12
 echo "24 MP baseline, the presenter's view open for every other click:"
-run_show "$work/big" presenter 13
+run_show "$work/big" presenter 12
 echo "2 MP baseline:"
 run_show "$work/small" warm 12
 echo "24 MP baseline, cold:"
