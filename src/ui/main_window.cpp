@@ -27,9 +27,10 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       screenSaver_(QDBusConnection::sessionBus(), QStringLiteral("スライドショーを上映中")),
       // Told on the worker; the news is handled on this window's thread.
-      prefetch_([this] {
-          QMetaObject::invokeMethod(this, [this] { Guarded([this] { PrefetchFinished(); }); }, Qt::QueuedConnection);
-      }) {
+      prefetch_([this] { emit decodedAhead(); }) {
+    // Queued through a connection made here, so that nothing the worker made is run here.
+    connect(this, &TForm1::decodedAhead, this, [this] { Guarded([this] { PrefetchFinished(); }); },
+            Qt::QueuedConnection);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Sorimbel"));
     FormCreate();

@@ -63,6 +63,10 @@ public:
     void ClearPicture() override;
     void ShowSettings() override;
 
+signals:
+    /// The worker has finished a decode; emitted on the worker's thread.
+    void decodedAhead();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
