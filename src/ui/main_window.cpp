@@ -167,9 +167,11 @@ void TForm1::RefreshPresenter() {
 }
 
 void TForm1::SchedulePrefetch() {
-    // From a zero timer, after the step's own paint (posted events come first), so the
-    // worker does not compete with that paint for a processor.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { StartPrefetch(); }); });
+    // A little after the step's own paint, so that the worker competes for a processor
+    // neither with that paint nor with the display server drawing it (started at once, it
+    // made a click on the X server about three times as slow on two busy cores). A step
+    // that comes sooner decodes for itself, as fast as the worker would.
+    QTimer::singleShot(std::chrono::milliseconds(20), this, [this] { Guarded([this] { StartPrefetch(); }); });
 }
 
 void TForm1::StartPrefetch() {
