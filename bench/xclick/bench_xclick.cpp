@@ -449,6 +449,8 @@ int Run(const std::string& mode, char** argv)
                                       Nanoseconds(start) + static_cast<std::int64_t>(seen.ms * 1e6));
         }
         const fs::path file = folder / NumberedJpeg(seen.picture);
+        // The references run alone, not beside the program's decode of the step after.
+        WaitUntilIdle(pid);
         const double full = FullDecodeMs(file);
         const bool first = warm && i == 0;
         (first ? first_ms : ms).push_back(seen.ms);
