@@ -1,12 +1,16 @@
 #include "fitted_pane.h"
 
+#include <chrono>
 #include <utility>
 
 #include <QPainter>
+#include <QTimer>
 
 #include "fit.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kAfterStep(20);
 
 /// `image` fitted into `box` as the picture area fits it, on `background`.
 QPixmap Fitted(const QImage& image, QSize box, QColor background, qreal ratio) {
@@ -33,7 +37,9 @@ void FittedPane::ShowImage(QImage image, QColor background) {
     image_ = std::move(image);
     background_ = background;
     fitted_ = QPixmap();
-    update();
+    // Not in the same breath as the step the room sees: scaling here and drawing it would
+    // compete with the display server drawing the room's picture.
+    QTimer::singleShot(kAfterStep, this, [this] { update(); });
 }
 
 void FittedPane::ShowText(const QString& text) {
