@@ -166,7 +166,10 @@ TEST_F(PresenterTest, LeavesTheKeyboardToTheRoomTakesItsKeysAndClosesWithoutATra
 }
 
 TEST_F(PresenterTest, EachPaintOfTheAreaReachesItOnceAndOnlyWhileItIsOpen) {
-    StartShowAndOpen();
+    // One picture: once the worker's news of it has come (the view shows it as next), nothing
+    // but the area's paints tells the view anything.
+    StartShowAndOpen(1);
+    ExpectNext(0);
     ClickImage1();
     ExpectMirrorsTheRoom();
     QSignalSpy followed(&Presenter(), &PresenterWindow::followed);
