@@ -1,14 +1,23 @@
 // The click as a person sees it on a real X server: an XTest press on the picture area, then
 // the window's pixels read back from the server until the next picture's centre patch is
-// there; alternated with libjpeg's full-size decode of the same file in the same run.
+// there and the whole window has stopped changing (a softer picture replaced by a sharper
+// one counts to the sharper); alternated with libjpeg's full-size decode of the same file,
+// and djpeg's decode at the DCT scale the fit needs, in the same run.
+// Every click comes after the same rest (and the program's being idle), the floor's too.
 // Driven by bench_xclick.sh, which starts the server and the program and brings the show up.
 // Usage:
 //   bench_xclick make FOLDER WIDTH HEIGHT PROGRESSIVE COUNT
 //   bench_xclick warm WINDOW PID X Y FOLDER COUNT       clicks, each once the program is idle
+//   bench_xclick presenter WINDOW PID X Y FOLDER COUNT  the same, the presenter's view (P)
+//                                                       open for every other click
 //   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right twice, 8 ms apart
 //   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
+// SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
+// with the folder chosen; memory growth is counted from there.
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -21,12 +30,18 @@
 #include <thread>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <jpeglib.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "bench_support.h"
+#include "fit.h"
 #include "full_decode.h"
 #include "read_file.h"
 #include "xclick_pictures.h"
@@ -36,6 +51,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+// Each click comes at least this long after the last one ended, as a presenter's do.
+constexpr auto kRest = 2s;
+// The window unchanged this long after the new picture: nothing more is coming.
+constexpr auto kSettled = 400ms;
+// The picture area's designed size, which the fit of every picture is made for.
+constexpr int kAreaWidth = 831;
+constexpr int kAreaHeight = 612;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -108,6 +131,26 @@ public:
         XDestroyImage(image);
         return pixel;
     }
+    /// All of the window's pixels as the server has them on screen (empty when it cannot say).
+    std::string Frame()
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
+            return {};
+        }
+        // Read from the screen over the window, which every server can give in one piece.
+        const Window root = DefaultRootWindow(display_);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
+        XImage* image = XGetImage(display_, root, x, y, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return {};
+        }
+        std::string bytes(image->data, static_cast<std::size_t>(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        return bytes;
+    }
     void MoveThere()
     {
         int root_x = 0, root_y = 0;
@@ -126,15 +169,18 @@ public:
         XFlush(display_);
         last_click_ = Clock::now();
     }
-    void PressRight()
+    void PressRight() { Press(XK_Right); }
+    void PressP() { Press(XK_p); }
+
+private:
+    void Press(KeySym key)
     {
-        const KeyCode right = XKeysymToKeycode(display_, XK_Right);
-        XTestFakeKeyEvent(display_, right, True, CurrentTime);
-        XTestFakeKeyEvent(display_, right, False, CurrentTime);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XFlush(display_);
     }
 
-private:
     Display* display_;
     Window window_;
     Clock::time_point last_click_;
@@ -172,6 +218,72 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
             std::exit(1);
         }
     }
+}
+
+/// From `seen` (the patch's first showing of the new picture), reads the whole window until
+/// it has not changed for kSettled; returns when its last state first showed: the patch's
+/// moment when the first whole read already had it, else the end of the read that first did.
+double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start)
+{
+    std::string last = screen.Frame();
+    double last_changed = seen.ms;
+    auto since = Clock::now();
+    while (Clock::now() - since < kSettled) {
+        std::string now = screen.Frame();
+        if (now != last) {
+            last = std::move(now);
+            last_changed = MillisecondsSince(start);
+            since = Clock::now();
+        }
+        if (Clock::now() - start > 20s) {
+            std::fprintf(stderr, "the window never settled in 20 s\n");
+            std::exit(1);
+        }
+    }
+    return last_changed;
+}
+
+/// The smallest DCT scale n/8 at which the picture in `file` still covers its fit in the area.
+int FitScaleEighths(const std::vector<unsigned char>& jpeg)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const long width = cinfo.image_width;
+    const long height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    const FitRect fit = FitPicture(static_cast<int>(width), static_cast<int>(height), kAreaWidth, kAreaHeight);
+    for (int n = 1; n < 8; ++n) {
+        if ((width * n + 7) / 8 >= fit.width && (height * n + 7) / 8 >= fit.height) {
+            return n;
+        }
+    }
+    return 8;
+}
+
+/// djpeg's own decode of `file` at the fit's DCT scale, as a process, output thrown away.
+double ScaledDjpegMs(const fs::path& file, int eighths)
+{
+    const std::string scale = std::to_string(eighths) + "/8";
+    const std::string path = file.string();
+    const char* argv[] = {"djpeg", "-scale", scale.c_str(), "-outfile", "/dev/null", path.c_str(), nullptr};
+    const auto start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, "djpeg", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        std::fprintf(stderr, "djpeg could not be started (libjpeg-turbo-progs)\n");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double ms = MillisecondsSince(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "djpeg failed on %s\n", path.c_str());
+        std::exit(1);
+    }
+    return ms;
 }
 
 double FullDecodeMs(const fs::path& file)
@@ -232,15 +344,57 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
     }
 }
 
-void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio)
+void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio,
+           const std::vector<double>& scaled_ratio = {})
 {
     if (ms.empty()) {
         return;
     }
     const Spread t = SpreadOf(ms);
     const Spread r = SpreadOf(ratio);
-    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx (%.3f-%.3f) of a full decode, n=%zu\n", what, t.median,
-                t.low, t.high, r.median, r.low, r.high, ms.size());
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx (%.3f-%.3f) of a full decode", what, t.median, t.low, t.high,
+                r.median, r.low, r.high);
+    if (!scaled_ratio.empty()) {
+        const Spread d = SpreadOf(scaled_ratio);
+        std::printf(", %.3fx (%.3f-%.3f) of djpeg at the fit's scale", d.median, d.low, d.high);
+    }
+    std::printf(", n=%zu\n", ms.size());
+}
+
+void PrintTimes(const char* what, const std::vector<double>& ms)
+{
+    if (ms.empty()) {
+        return;
+    }
+    const Spread t = SpreadOf(ms);
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f), n=%zu\n", what, t.median, t.low, t.high, ms.size());
+}
+
+/// The floor's median click, kept in SORIMBEL_XCLICK_FLOOR_FILE by the floor's run.
+double FloorMs()
+{
+    const char* file = std::getenv("SORIMBEL_XCLICK_FLOOR_FILE");
+    if (file == nullptr) {
+        return 0;
+    }
+    std::ifstream in(file);
+    double ms = 0;
+    in >> ms;
+    return ms;
+}
+
+/// `what` over `reference`, click by click, and of the medians.
+void PrintRatio(const char* what, const std::vector<double>& ms, const std::vector<double>& reference,
+                const std::vector<double>& pair_ratio)
+{
+    if (ms.empty() || reference.empty()) {
+        return;
+    }
+    const Spread t = SpreadOf(ms);
+    const Spread p = SpreadOf(pair_ratio);
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx the click without it (pairs %.3f-%.3f, medians %.3fx), n=%zu\n",
+                what, t.median, t.low, t.high, p.median, p.low, p.high, t.median / SpreadOf(reference).median,
+                ms.size());
 }
 
 int Run(const std::string& mode, char** argv)
@@ -253,13 +407,23 @@ int Run(const std::string& mode, char** argv)
     const int pictures = mode == "floor" ? 2 : count;
     screen.MoveThere();
 
-    std::vector<double> ms, ratio, first_ms, first_ratio;
-    const long start_card_hwm = StatusKiBOf(pid, "VmHWM:");
+    std::vector<double> ms, ratio, scaled_ratio, first_ms, first_ratio;
+    // The presenter's view: clicks with it open, without, and each open one over the next.
+    std::vector<double> open_ms, closed_ms, pair_ratio;
+    bool view_open = false;
+    const char* base = std::getenv("SORIMBEL_XCLICK_BASE_KIB");
+    const long base_hwm = base != nullptr ? std::atol(base) : StatusKiBOf(pid, "VmHWM:");
     long after_four_hwm = -1;
     int shown = -1;
+    auto rested_from = Clock::now();
     std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
     for (int i = 0; i < count; ++i) {
+        if (mode == "presenter" && i > 0 && view_open != (i % 2 == 1)) {
+            screen.PressP();
+            view_open = !view_open;
+        }
         WaitUntilIdle(pid);
+        std::this_thread::sleep_until(rested_from + kRest);
         screen.WaitPastDoubleClick();
         if (i == 0) {
             shown = PictureShowing(screen.Patch(), pictures);
@@ -277,14 +441,29 @@ int Run(const std::string& mode, char** argv)
             seen = WaitForNewPicture(screen, shown, pictures, start);
         }
         shown = seen.picture;
+        seen.ms = SettledMs(screen, seen, start);
+        rested_from = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(seen.ms));
+        const bool warm = mode == "warm" || mode == "presenter";
         if (mode == "warm" && i > 0) {
             timed_clicks.emplace_back(Nanoseconds(start),
                                       Nanoseconds(start) + static_cast<std::int64_t>(seen.ms * 1e6));
         }
-        const double full = FullDecodeMs(folder / NumberedJpeg(seen.picture));
-        const bool first = mode == "warm" && i == 0;
+        const fs::path file = folder / NumberedJpeg(seen.picture);
+        // The references run alone, not beside the program's decode of the step after.
+        WaitUntilIdle(pid);
+        const double full = FullDecodeMs(file);
+        const bool first = warm && i == 0;
         (first ? first_ms : ms).push_back(seen.ms);
         (first ? first_ratio : ratio).push_back(seen.ms / full);
+        if (mode == "cold") {
+            scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, FitScaleEighths(ReadPictureFile(file))));
+        }
+        if (mode == "presenter" && i > 0) {
+            (view_open ? open_ms : closed_ms).push_back(seen.ms);
+            if (!view_open && i >= 2 && open_ms.size() == closed_ms.size()) {
+                pair_ratio.push_back(open_ms.back() / closed_ms.back());
+            }
+        }
         if (mode == "warm" && i == 3) {
             WaitUntilIdle(pid);
             after_four_hwm = StatusKiBOf(pid, "VmHWM:");
@@ -293,16 +472,25 @@ int Run(const std::string& mode, char** argv)
     if (mode == "warm") {
         Print("first picture after the start card", first_ms, first_ratio);
         Print("click, decoded ahead", ms, ratio);
+        if (const double floor = FloorMs(); floor > 0 && !ms.empty()) {
+            std::printf("  click over the floor's (medians): %.3fx\n", SpreadOf(ms).median / floor);
+        }
         if (after_four_hwm > 0) {
-            std::printf("  peak memory: %.1f MB at the start card, %.1f MB after four pictures (+%.1f MB)\n",
-                        start_card_hwm / 1024.0, after_four_hwm / 1024.0,
-                        (after_four_hwm - start_card_hwm) / 1024.0);
+            std::printf("  peak memory: %.1f MB with the folder chosen (peak reset), %.1f MB after four pictures "
+                        "(+%.1f MB)\n",
+                        base_hwm / 1024.0, after_four_hwm / 1024.0, (after_four_hwm - base_hwm) / 1024.0);
         }
         if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) PrintBreakdown(log, timed_clicks);
+    } else if (mode == "presenter") {
+        PrintTimes("click, view closed", closed_ms);
+        PrintRatio("click, presenter's view open", open_ms, closed_ms, pair_ratio);
     } else if (mode == "cold") {
-        Print("two steps 8 ms apart, to the second", ms, ratio);
+        Print("two steps 8 ms apart, to the second", ms, ratio, scaled_ratio);
     } else {
         Print("floor: swap two held images", ms, ratio);
+        if (const char* file = std::getenv("SORIMBEL_XCLICK_FLOOR_FILE"); file != nullptr && !ms.empty()) {
+            std::ofstream(file) << SpreadOf(ms).median << "\n";
+        }
     }
     return 0;
 }
@@ -317,7 +505,7 @@ int main(int argc, char** argv)
                       std::atoi(argv[6]));
         return 0;
     }
-    if ((mode == "warm" || mode == "cold" || mode == "floor") && argc == 8) {
+    if ((mode == "warm" || mode == "presenter" || mode == "cold" || mode == "floor") && argc == 8) {
         return Run(mode, argv + 2);
     }
     std::fprintf(stderr, "usage: see the top of bench_xclick.cpp\n");

@@ -19,9 +19,14 @@ make_folder() {  # make_folder NAME WIDTH HEIGHT PROGRESSIVE COUNT
 }
 
 # run_show FOLDER MODE COUNT: a fresh program, the folder chosen, the show started, then measured.
+# Memory is counted from the settings window with the folder chosen: the peak is reset there,
+# so that the folder dialog's own does not count.
 run_show() {
   start_program "${program_override:-$program}"
   choose_folder "$1"
+  echo 5 >"/proc/$pid/clear_refs"
+  SORIMBEL_XCLICK_BASE_KIB=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  export SORIMBEL_XCLICK_BASE_KIB
   start_show
   xdotool windowfocus --sync "$form1"
   "$measure" "$2" "$form1" "$pid" "$centre_x" "$centre_y" "$1" "$3"
@@ -36,6 +41,7 @@ make_folder small 1632 1224 0 12
 make_folder cold_big 6000 4000 0 12
 make_folder cold_progressive 6000 4000 1 12
 
+export SORIMBEL_XCLICK_FLOOR_FILE=$work/floor_ms
 echo "floor (24 MP fitted):"
 "$build/bench/xclick/xclick_floor" 6000 4000 &
 pid=$!
@@ -46,6 +52,8 @@ kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 
 echo "24 MP baseline:"
 run_show "$work/big" warm 12
+echo "24 MP baseline, the presenter's view open for every other click:"
+run_show "$work/big" presenter 12
 echo "2 MP baseline:"
 run_show "$work/small" warm 12
 echo "24 MP baseline, cold:"

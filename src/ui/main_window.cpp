@@ -54,6 +54,11 @@ TForm1::TForm1(QWidget* parent)
     cursor_ = new IdleCursor(*image1_);
     idleInhibitor_ = new WaylandIdleInhibitor(*this);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });
+    // A resize comes in bursts (full screen, a dragged border): one request at its end.
+    areaSettling_.setSingleShot(true);
+    areaSettling_.setInterval(std::chrono::milliseconds(100));
+    connect(&areaSettling_, &QTimer::timeout, this, [this] { Guarded([this] { FollowArea(); }); });
+    connect(image1_, &PictureView::areaChanged, &areaSettling_, qOverload<>(&QTimer::start));
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
@@ -204,14 +209,13 @@ void TForm1::TogglePresenter() {
         });
     }
     presenterOpen_ = true;
-    disconnect(mirroring_);
-    mirroring_ = connect(image1_, &PictureView::painted, this, [this] {
-        // From inside the area's paint: a mirror that fails is no reason for a dialog there.
-        try {
-            RefreshPresenter();
-        } catch (...) {
-        }
-    });
+    // Once, however often the view is reopened; queued, so that nothing of the mirror runs
+    // inside the area's paint.
+    if (!mirroring_) {
+        mirroring_ = connect(
+            image1_, &PictureView::painted, this, [this] { Guarded([this] { RefreshPresenter(); }); },
+            Qt::QueuedConnection);
+    }
     PlacePresenter(PlaceReason::Opened);
 }
 
@@ -279,9 +283,11 @@ void TForm1::RefreshPresenter() {
 }
 
 void TForm1::SchedulePrefetch() {
-    // From a zero timer, after the step's own paint (posted events come first), so the
-    // worker does not compete with that paint for a processor.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { StartPrefetch(); }); });
+    // A little after the step's own paint, so that the worker competes for a processor
+    // neither with that paint nor with the display server drawing it (started at once, it
+    // made a click on the X server about three times as slow on two busy cores). A step
+    // that comes sooner decodes for itself, as fast as the worker would.
+    QTimer::singleShot(std::chrono::milliseconds(20), this, [this] { Guarded([this] { StartPrefetch(); }); });
 }
 
 void TForm1::StartPrefetch() {
@@ -290,10 +296,25 @@ void TForm1::StartPrefetch() {
     if (refitPending_ || pendingStep_) return;
     const std::filesystem::path* next = isVisible() ? NextPicturePath(show_) : nullptr;
     if (next != nullptr) {
-        prefetch_.Request(*next, image1_->PaintArea(), image1_->devicePixelRatioF());
+        prefetchArea_ = image1_->PaintArea();
+        prefetchRatio_ = image1_->devicePixelRatioF();
+        prefetch_.Request(*next, prefetchArea_, prefetchRatio_);
     } else {
         prefetch_.Cancel();
     }
+}
+
+void TForm1::FollowArea() {
+    if (image1_->PaintArea() == prefetchArea_ && image1_->devicePixelRatioF() == prefetchRatio_) return;
+    StartPrefetch();
+}
+
+void TForm1::SettleArea() {
+    if (!areaSettling_.isActive()) return;
+    // A click right after a resize waits for the decode at the new size rather than take one
+    // made for the old.
+    areaSettling_.stop();
+    FollowArea();
 }
 
 void TForm1::DecodeShownLarger() {
@@ -503,6 +524,7 @@ void TForm1::FormShow() {
 void TForm1::Image1Click() {
     // While blank, the room sees nothing of a step: the first press only shows the picture.
     if (Unblank()) return;
+    SettleArea();
     SlideShow();
 }
 

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
+#include <QTimer>
 
 #include "display.h"
 #include "picture_view.h"
@@ -125,6 +127,11 @@ private:
     /// True while a step is pending for the show as it stands; one that the show has left
     /// behind (a new show, a rescan) is given up.
     bool StepStillPending();
+    /// Has the next step's picture decoded again when the area's size or pixel ratio is no
+    /// longer the one it was asked for at.
+    void FollowArea();
+    /// Follows an area change still waiting for its resize to settle, before a step.
+    void SettleArea();
 
     Show show_;
     PictureView* image1_ = nullptr;
@@ -135,6 +142,11 @@ private:
     // worker is decoding it larger.
     std::filesystem::path shownPath_;
     bool refitPending_ = false;
+    // The area and pixel ratio the next step's picture was last asked for at; the timer
+    // gathers the changes of one resize into one new request.
+    QSize prefetchArea_;
+    qreal prefetchRatio_ = 0;
+    QTimer areaSettling_;
     // Held from the start card to the end card.
     ScreenSaverInhibitor screenSaver_;
     WaylandIdleInhibitor* idleInhibitor_ = nullptr;

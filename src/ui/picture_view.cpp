@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMetaObject>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@ void PictureView::SetPicture(std::unique_ptr<ShownPicture> picture) {
     scaled_ = QImage();
     scaledFor_ = QSize();
     decodeHere_ = false;
+    onScreen_ = false;
     update();
 }
 
@@ -48,13 +50,14 @@ void PictureView::Refit() {
         // The fit stays in logical pixels; the picture is resampled to the device's pixels
         // under it, so a HiDPI screen shows it sharp in the same place.
         const QSize target(qRound(fit_.width * ratio), qRound(fit_.height * ratio));
-        if (decodeElsewhere_ && !decodeHere_ && picture_->NeedsDecode(target)) {
+        if (decodeElsewhere_ && onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
             // The old pixels, scaled, until the larger decode comes.
             scaled_ = picture_->ScaledFromKept(target);
             if (!scaled_.isNull()) emit needsDecode();
         }
         if (scaled_.isNull()) scaled_ = picture_->Scaled(target);
         scaled_.setDevicePixelRatio(ratio);
+        onScreen_ = true;
     }
     scaledFor_ = size();
     scaledRatio_ = ratio;
@@ -65,6 +68,17 @@ void PictureView::TakeDecode(Prefetcher& prefetcher, const std::filesystem::path
     if (!picture_->TakeDecode(prefetcher, path)) decodeHere_ = true;
     scaledFor_ = QSize();
     update();
+}
+
+bool PictureView::event(QEvent* event) {
+    // A window moved to another screen may have another pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal) emit areaChanged();
+    return QWidget::event(event);
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit areaChanged();
 }
 
 void PictureView::SetBlank(Blank blank) {

@@ -13,8 +13,10 @@
 #include "shown_picture.h"
 
 class QContextMenuEvent;
+class QEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QResizeEvent;
 class Prefetcher;
 
 /// The picture area: paints its current picture fitted into itself (window colour around
@@ -37,8 +39,9 @@ public:
     /// The area pictures are fitted into, in logical pixels; they are resampled to the fit
     /// times devicePixelRatioF().
     [[nodiscard]] QSize PaintArea() const { return size(); }
-    /// While on, a paint that would first have to decode the picture larger paints the
-    /// pixels at hand scaled and emits needsDecode instead.
+    /// While on, a paint of the picture already on screen that would first have to decode it
+    /// larger paints the pixels at hand scaled and emits needsDecode instead. A picture's
+    /// first paint always decodes what its fit needs.
     void SetDecodeElsewhere(bool on) { decodeElsewhere_ = on; }
     /// Takes the decode that `prefetcher` made of `path` after needsDecode; when it is not
     /// of this picture's file, the next paint decodes here. Repaints either way.
@@ -56,6 +59,8 @@ signals:
     void painted();
     /// The picture needs decoding at the area's new size (see SetDecodeElsewhere).
     void needsDecode();
+    /// The area's size or device pixel ratio may have changed (a resize, a screen change).
+    void areaChanged();
     /// A left-button press and release, both on the area.
     void clicked();
     /// The right button asks for the picture's menu at `global`.
@@ -65,6 +70,8 @@ signals:
     void drawFailed(const QString& message);
 
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,4 +96,7 @@ private:
     bool decodeElsewhere_ = false;
     // The decode asked for elsewhere could not be used: this picture decodes here.
     bool decodeHere_ = false;
+    // The picture has been painted since it was set: only then may a paint show its old
+    // pixels scaled while the worker decodes it larger.
+    bool onScreen_ = false;
 };

@@ -8,11 +8,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
+#include <QResizeEvent>
 #include <QScreen>
 
-#include "fit.h"
+#include "fitted_pane.h"
 #include "fonts.h"
 #include "window_relations.h"
 
@@ -27,26 +26,12 @@ constexpr QRect kElapsed(505, 260, 205, 50);
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
-QLabel* Place(QLabel* label, const char* name, QRect where) {
+template <class Label>
+Label* Place(Label* label, const char* name, QRect where) {
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(where);
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-/// `image` fitted into `box` as the picture area fits it, on `background`.
-QPixmap Fitted(const QImage& image, QSize box, QColor background, qreal ratio) {
-    QPixmap pixmap(box * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(background);
-    if (image.isNull()) return pixmap;
-    const QSize own = image.deviceIndependentSize().toSize();
-    const FitRect fit = FitPicture(own.width(), own.height(), box.width(), box.height());
-    if (fit.width <= 0 || fit.height <= 0) return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(fit.x, fit.y, fit.width, fit.height), image);
-    return pixmap;
 }
 
 }  // namespace
@@ -65,30 +50,45 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     // above the room's full-screen picture.
     MakeIndependent(*this);
 
-    now_ = Place(new QLabel(this), "PresenterNow", kNow);
-    Place(new QLabel(QStringLiteral("次"), this), "PresenterNextCaption", kNextCaption);
-    next_ = Place(new QLabel(this), "PresenterNext", kNext);
+    now_ = Place(new FittedPane(this), "PresenterNow", kNow);
+    QLabel* caption = Place(new QLabel(QStringLiteral("次"), this), "PresenterNextCaption", kNextCaption);
+    next_ = Place(new FittedPane(this), "PresenterNext", kNext);
     next_->setWordWrap(true);
     position_ = Place(new QLabel(this), "PresenterPosition", kPosition);
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
     elapsedLabel_->setFont(SansFont(32));
+    parts_ = {{now_, kNow, 11},           {caption, kNextCaption, 11},  {next_, kNext, 11},
+              {position_, kPosition, 32}, {elapsedLabel_, kElapsed, 32}};
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
 }
 
 void PresenterWindow::Follow(const PresenterFrame& frame) {
-    const qreal ratio = devicePixelRatioF();
-    now_->setPixmap(Fitted(frame.now, kNow.size(), frame.nowBackground, ratio));
+    // Shallow copies of what the area and the worker hold; the panes scale them when they
+    // paint, after the room's window has been drawn.
+    now_->ShowImage(frame.now, frame.nowBackground);
     if (frame.next.isNull()) {
-        next_->setPixmap(QPixmap());
-        next_->setText(frame.nextText);
+        next_->ShowText(frame.nextText);
     } else {
-        next_->setPixmap(Fitted(frame.next, kNext.size(), Qt::black, ratio));
+        next_->ShowImage(frame.next, Qt::black);
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
     Tick();
+    emit followed();
+}
+
+void PresenterWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const double scale = std::max(1.0, std::min(width() / double(kSize.width()), height() / double(kSize.height())));
+    const QPoint origin((width() - qRound(kSize.width() * scale)) / 2, (height() - qRound(kSize.height() * scale)) / 2);
+    for (const Part& part : parts_) {
+        const QRect& d = part.designed;
+        part.widget->setGeometry(QRect(origin + QPoint(qRound(d.x() * scale), qRound(d.y() * scale)),
+                                       QSize(qRound(d.width() * scale), qRound(d.height() * scale))));
+        part.widget->setFont(SansFont(qRound(part.fontPixels * scale)));
+    }
 }
 
 void PresenterWindow::Tick() {
@@ -156,7 +156,9 @@ void PresenterWindow::showEvent(QShowEvent* event) {
 }
 
 void PresenterWindow::hideEvent(QHideEvent* event) {
-    // Closed, it costs nothing.
+    // Closed, it costs nothing and holds no picture.
     tick_.stop();
+    now_->Drop();
+    next_->Drop();
     QWidget::hideEvent(event);
 }

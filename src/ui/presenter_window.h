@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -15,8 +16,10 @@
 
 class QCloseEvent;
 class QContextMenuEvent;
+class FittedPane;
 class QKeyEvent;
 class QLabel;
+class QResizeEvent;
 class QShowEvent;
 class QHideEvent;
 
@@ -49,8 +52,12 @@ signals:
     void closedByUser();
     /// The right button asks for the picture's menu at `global`.
     void menuRequested(QPoint global);
+    /// A frame has been taken in by Follow.
+    void followed();
 
 protected:
+    /// Full screen, the layout grows with the window, centred.
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,8 +69,15 @@ private:
 
     KeyHandler keys_;
     Clock elapsed_;
-    QLabel* now_ = nullptr;
-    QLabel* next_ = nullptr;
+    /// A part of the layout: where it is at the designed size, and its font's pixel size.
+    struct Part {
+        QWidget* widget;
+        QRect designed;
+        int fontPixels;
+    };
+    std::vector<Part> parts_;
+    FittedPane* now_ = nullptr;
+    FittedPane* next_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
     QTimer tick_;

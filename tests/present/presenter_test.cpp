@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -237,6 +238,41 @@ TEST_F(PresenterTest, ThePicturesMenuBringsTheSettingsBackInFullScreen) {
     ASSERT_NE(Form2().windowHandle(), nullptr);
     EXPECT_EQ(Form2().windowHandle()->transientParent(), Form1().windowHandle());
     EXPECT_TRUE(ShowState().ShowRunning);
+}
+
+TEST_F(PresenterTest, EachPaintOfTheAreaReachesItOnceAndOnlyWhileItIsOpen) {
+    // One picture: once the worker's news of it has come (the view shows it as next), nothing
+    // but the area's paints tells the view anything.
+    StartShowAndOpen(1);
+    ExpectNext(0);
+    ClickImage1();
+    ExpectMirrorsTheRoom();
+    QSignalSpy followed(&Presenter(), &PresenterWindow::followed);
+    const auto followsOfOnePaint = [&] {
+        QApplication::processEvents();
+        followed.clear();
+        Image1().repaint();
+        // The mirror is told after the paint, from the event loop.
+        EXPECT_EQ(followed.count(), 0);
+        QApplication::processEvents();
+        return followed.count();
+    };
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    // Closed by its close box and opened again before the area painted in between.
+    Presenter().close();
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    ASSERT_TRUE(Presenter().isVisible());
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    // Closed and opened by P, several times.
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClick(&Form1(), Qt::Key_P);
+        ASSERT_FALSE(Presenter().isVisible());
+        EXPECT_EQ(followsOfOnePaint(), 0);
+        QTest::keyClick(&Form1(), Qt::Key_P);
+        ASSERT_TRUE(Presenter().isVisible());
+    }
+    EXPECT_EQ(followsOfOnePaint(), 1);
+    ExpectMirrorsTheRoom();
 }
 
 TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
