@@ -303,9 +303,9 @@ std::int64_t Nanoseconds(Clock::time_point t)
 /// each stretch of the clicks that took [press, seen] (steady_clock is CLOCK_MONOTONIC here).
 void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks)
 {
-    const char* const kMarks[] = {"release", "opened", "header", "handed_over", "paint", "refit", "drawn", "flushed"};
-    const char* const kStretches[] = {"X server: the click to the program", "event to the file opened (identity)",
-                                      "header read", "hand-over of the decode", "to the paint",
+    const char* const kMarks[] = {"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"};
+    const char* const kStretches[] = {"X server: the click to the program", "event to the step asked of the worker",
+                                      "the worker's header read and check, and its news back", "to the paint",
                                       "refit", "paint", "backing store's flush", "X server: flush to pixels"};
     std::vector<std::vector<double>> stretches(std::size(kStretches));
     std::ifstream in(log);
