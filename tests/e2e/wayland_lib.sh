@@ -218,6 +218,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 export QT_QPA_PLATFORM=wayland
+# libwayland has no frame pointers: under AddressSanitizer only a full unwind shows whose the
+# objects it allocated are (Qt's own, kept to the end of the process, are suppressed).
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"; fi
 
 # start_keyboard: one virtual keyboard that stays for the whole test; without it the seat has
 # none between two wtype runs, and the first keys of each are lost.

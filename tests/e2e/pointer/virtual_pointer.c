@@ -68,6 +68,12 @@ int main(void) {
         }
         wl_display_roundtrip(display);
     }
+    wl_proxy_destroy((struct wl_proxy *)pointer);
+    wl_proxy_destroy((struct wl_proxy *)manager);
+    if (seat != NULL) {
+        wl_seat_destroy(seat);
+    }
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
