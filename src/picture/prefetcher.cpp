@@ -403,3 +403,11 @@ bool Prefetcher::Busy() const
     const std::lock_guard lock(shared_->mutex);
     return !shared_->busy.empty();
 }
+
+bool Prefetcher::DecodeToCome() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->pending.has_value() ||
+           std::any_of(shared_->busy.begin(), shared_->busy.end(),
+                       [this](const Activity* a) { return !a->is_step && shared_->Wanted(*a); });
+}

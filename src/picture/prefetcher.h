@@ -82,6 +82,9 @@ public:
     [[nodiscard]] int WorkerCount() const;
     /// True while some worker is in the middle of a job.
     [[nodiscard]] bool Busy() const;
+    /// True while the decode last asked for with Request is still to come: queued, or under
+    /// way and not given up.
+    [[nodiscard]] bool DecodeToCome() const;
 
 private:
     struct Shared;

@@ -346,6 +346,8 @@ void TForm1::PrefetchFinished() {
     // The next picture may be ready for the presenter now.
     RefreshPresenter();
     if (!refitPending_) return;
+    // News of a decode asked for before the larger one (the next picture's) may come first.
+    if (!prefetch_.HasResultFor(shownPath_) && prefetch_.DecodeToCome()) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
     image1_->TakeDecode(prefetch_, shownPath_);
