@@ -38,3 +38,16 @@ near_any() {
   done
   return 1
 }
+
+# The sample quiz's colours (examples/make_quiz.sh), in name order: 00_title, 01_q, 02_a, 03_q,
+# 04_a, 05_q, 06_a.
+quiz_colours=(27,94,32 13,71,161 183,28,28 74,20,140 230,81,0 0,96,100 130,119,23)
+
+# quiz_picture "r,g,b": the number of the sample picture of that colour.
+quiz_picture() {
+  local i
+  for i in "${!quiz_colours[@]}"; do
+    near "$1" "${quiz_colours[i]}" && { echo "$i"; return 0; }
+  done
+  return 1
+}

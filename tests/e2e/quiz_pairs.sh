@@ -10,20 +10,14 @@ e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")"
 program=$1
 
 quiz=$(realpath "$(dirname "$0")/../../examples/quiz")
-# In file-name order: 00_title, 01_q, 02_a, 03_q, 04_a, 05_q, 06_a.
-colours=(27,94,32 13,71,161 183,28,28 74,20,140 230,81,0 0,96,100 130,119,23)
 [ "$(cd "$quiz" && ls)" = "$(printf '%s\n' 00_title.jpg 01_q.jpg 02_a.jpg 03_q.jpg 04_a.jpg 05_q.jpg 06_a.jpg)" ] ||
   fail "the sample quiz is not the one this test knows"
 before=$(cd "$quiz" && find . -printf '%p %s %T@ %m\n' | sort)
 
 # picture_shown X Y: the number of the sample picture whose colour is at that point of form1.
 picture_shown() {
-  local c i
-  c=$(colour_at "$form1" "$1" "$2") || return 1
-  for i in "${!colours[@]}"; do
-    near "$c" "${colours[i]}" && { echo "$i"; return 0; }
-  done
-  return 1
+  local c
+  c=$(colour_at "$form1" "$1" "$2") && quiz_picture "$c"
 }
 # shows_other_than N X Y: a sample picture other than number N is on screen.
 shows_other_than() {

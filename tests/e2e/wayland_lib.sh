@@ -338,5 +338,3 @@ plug_output() {
 }
 
 black=0,0,0
-# The sample quiz's colours, in name order: 00_title, 01_q, 02_a, 03_q, 04_a, 05_q, 06_a.
-quiz_colours=(27,94,32 13,71,161 183,28,28 74,20,140 230,81,0 0,96,100 130,119,23)

@@ -30,12 +30,8 @@ wait_until "the show full screen on $laptop" is_fullscreen_on Sorimbel "$laptop"
 
 # picture_on OUTPUT X Y: the number of the sample picture whose colour is at that point.
 picture_on() {
-  local c i
-  c=$(colour_on "$1" "$2" "$3") || return 1
-  for i in "${!quiz_colours[@]}"; do
-    near "$c" "${quiz_colours[i]}" && { echo "$i"; return 0; }
-  done
-  return 1
+  local c
+  c=$(colour_on "$1" "$2" "$3") && quiz_picture "$c"
 }
 shows_other_than() {
   local now
