@@ -8,6 +8,7 @@
 
 #include "folder_dialog.h"
 #include "forms.h"
+#include "heap_reuse.h"
 #include "key_source.h"
 #include "qt_texts.h"
 
@@ -25,6 +26,7 @@ void UseUtf8CharacterType() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    ReuseFreedPictureMemory();
     QApplication app(argc, argv);  // sets the C library's locale from the environment
     UseUtf8CharacterType();
     QApplication::setApplicationName(QStringLiteral("Sorimbel"));

@@ -121,53 +121,65 @@ QImage JpegPicture::Scaled(QSize target)
     if (resampled_.size() == target) {
         return resampled_;
     }
-    // Dropped before anything new is made, so that two sizes are never held at once.
-    resampled_ = QImage();
-    if (!Covers(decoded_, target) && !decoded_is_largest_ && bytes_.empty() && !ReadAgain()) {
-        if (decoded_.isNull()) {
+    if (NeedsDecode(target) && bytes_.empty() && !ReadAgain()) {
+        if (Kept().isNull()) {
             throw PictureError("Cannot draw the picture: the file has changed or cannot be read");
         }
         // The file changed or went since: the pixels at hand are all there will be.
         decoded_is_largest_ = true;
     }
-    if (!Covers(decoded_, target) && !decoded_is_largest_) {
+    if (NeedsDecode(target)) {
+        // Dropped before anything new is made, so that two sizes are never held at once.
         decoded_ = QImage();
-        // Let go of the bytes however the decode ends; a larger one reads them again.
-        struct DropBytes {
-            JpegPicture& picture;
-            ~DropBytes()
-            {
-                if (!picture.path_.empty()) {
-                    std::vector<unsigned char>().swap(picture.bytes_);
-                }
-            }
-        } drop_bytes{*this};
-        try {
-            // The scale is chosen for the stored picture, then the decode is turned upright
-            // once and kept that way.
-            decoded_ = ToUpright(DecodeJpeg(bytes_, OrientedSize(target, orientation_)), orientation_);
-            if (decoded_.isNull()) {
-                throw PictureError("Cannot draw the picture: not enough memory");
-            }
-        } catch (const PictureError& error) {
-            // The bytes do not change, so neither would the next attempt.
-            failure_ = error.what();
-            decoded_ = QImage();
-            throw;
-        }
-        // A decode that falls short is already the largest the decoder will make.
-        decoded_is_largest_ = !Covers(decoded_, target);
+        resampled_ = QImage();
+        Decode(target);
     }
-    if (decoded_.size() == target) {
-        resampled_ = decoded_;
+    const QImage from = Kept();
+    if (from.size() == target) {
+        resampled_ = from;
         return resampled_;
     }
-    QImage scaled = decoded_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) {
         throw PictureError("Cannot draw the picture: not enough memory");
     }
     resampled_ = scaled;
+    // Once resampled, only the resample is kept: another size decodes again (from the same
+    // version of the file), so that a shown picture and the next one cost the fits' pixels
+    // and not the larger decodes'. The largest decode there is stays: nothing could replace it.
+    if (!decoded_is_largest_) {
+        decoded_ = QImage();
+    }
     return scaled;
+}
+
+void JpegPicture::Decode(QSize target)
+{
+    // Let go of the bytes however the decode ends; a larger one reads them again.
+    struct DropBytes {
+        JpegPicture& picture;
+        ~DropBytes()
+        {
+            if (!picture.path_.empty()) {
+                std::vector<unsigned char>().swap(picture.bytes_);
+            }
+        }
+    } drop_bytes{*this};
+    try {
+        // The scale is chosen for the stored picture, then the decode is turned upright
+        // once and kept that way.
+        decoded_ = ToUpright(DecodeJpeg(bytes_, OrientedSize(target, orientation_)), orientation_);
+        if (decoded_.isNull()) {
+            throw PictureError("Cannot draw the picture: not enough memory");
+        }
+    } catch (const PictureError& error) {
+        // The bytes do not change, so neither would the next attempt.
+        failure_ = error.what();
+        decoded_ = QImage();
+        throw;
+    }
+    // A decode that falls short is already the largest the decoder will make.
+    decoded_is_largest_ = !Covers(decoded_, target);
 }
 
 bool JpegPicture::NeedsDecode(QSize target) const
@@ -176,12 +188,18 @@ bool JpegPicture::NeedsDecode(QSize target) const
            !Covers(decoded_, target) && !decoded_is_largest_;
 }
 
+QImage JpegPicture::Kept() const
+{
+    return decoded_.isNull() ? resampled_ : decoded_;
+}
+
 QImage JpegPicture::ScaledFromKept(QSize target) const
 {
-    if (decoded_.isNull() || target.isEmpty()) {
+    const QImage kept = Kept();
+    if (kept.isNull() || target.isEmpty()) {
         return QImage();
     }
-    return decoded_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return kept.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 JpegDecode JpegPicture::TakeDecode()

@@ -15,7 +15,8 @@
 /// What decoding a picture's bytes has produced so far; it can move to another picture
 /// made from the same bytes.
 struct JpegDecode {
-    /// The decode at the DCT scale last needed, or null.
+    /// The decode at the DCT scale last needed, or null once it has been resampled (unless
+    /// it is the largest).
     QImage image;
     /// No scale gives more pixels than `image` holds.
     bool is_largest = false;
@@ -70,16 +71,16 @@ public:
 
     /// The picture turned upright and resampled smoothly to exactly `target` pixels
     /// (Format_RGB32; a null image for an empty target). Decodes at the smallest DCT scale
-    /// that covers `target` and keeps that decode (and the last resample) for later calls
-    /// that need no more pixels.
+    /// that covers `target` and keeps only the resample (the decode itself when it is the
+    /// largest there is), so another size decodes again.
     /// Throws PictureError for an empty file, a damaged body or a picture over the decoder's
     /// limits, and again on every later call without decoding again.
     [[nodiscard]] QImage Scaled(QSize target);
 
     /// True when Scaled(target) would have to decode first.
     [[nodiscard]] bool NeedsDecode(QSize target) const;
-    /// What has been decoded so far, resampled to `target` without decoding; null when
-    /// nothing has been.
+    /// The pixels at hand (the decode, or its last resample) resampled to `target` without
+    /// decoding; null when there are none.
     [[nodiscard]] QImage ScaledFromKept(QSize target) const;
 
     /// Hands over what decoding has produced, leaving this picture undecoded.
@@ -90,6 +91,10 @@ public:
 private:
     /// Fills bytes_ from the file again when it is still the version loaded; false if not.
     [[nodiscard]] bool ReadAgain();
+    /// Decodes bytes_ for `target` into decoded_, then lets go of the bytes; a failure is kept.
+    void Decode(QSize target);
+    /// The best pixels at hand: the decode, or else its last resample.
+    [[nodiscard]] QImage Kept() const;
     /// Sets the header's facts from `bytes` (which may end before the body); returns where
     /// the header ends.
     std::size_t ReadHeader(const std::vector<unsigned char>& bytes);
@@ -101,8 +106,9 @@ private:
     bool empty_ = true;
     QSize size_{0, 0};
     int orientation_ = 1;
+    /// Null once resampled_ is made from it, unless it is the largest.
     QImage decoded_;
-    /// No scale gives more pixels than decoded_ holds.
+    /// No scale gives more pixels than decoded_ (or resampled_) holds.
     bool decoded_is_largest_ = false;
     std::optional<std::string> failure_;
     /// The last resample of decoded_, so drawing at that size again costs nothing.

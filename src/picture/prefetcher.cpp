@@ -104,7 +104,8 @@ struct Prefetcher::Shared {
             const std::lock_guard lock(mutex);
             taken = std::exchange(result, std::nullopt);
         }
-        const bool drew = taken && (!taken->decode.image.isNull() || taken->decode.failure);
+        const bool drew = taken && (!taken->decode.image.isNull() || !taken->decode.resampled.isNull() ||
+                                    taken->decode.failure);
         if (taken && taken->path == path && taken->identity == identity && (drew || !drawn_only)) {
             return taken;
         }

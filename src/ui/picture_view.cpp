@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -102,18 +103,31 @@ void PictureView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);
         return;
     }
-    painter.fillRect(rect(), palette().window());
-    if (!picture_ || width() <= 0 || height() <= 0) return;
+    if (!picture_ || width() <= 0 || height() <= 0) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
     try {
         Refit();
     } catch (const std::exception& error) {
+        painter.fillRect(rect(), palette().window());
         DropPictureAndReport(QString::fromUtf8(error.what()));
         return;
     } catch (...) {
+        painter.fillRect(rect(), palette().window());
         DropPictureAndReport(QStringLiteral("画像を表示できません"));
         return;
     }
     StepMark("refit");
+    // Only the margins are filled: the picture covers the rest, and filling under it too
+    // would write every pixel of the area twice. Rounded inwards, so that on a fractional
+    // pixel ratio no sliver is left unpainted; the picture is drawn over the overlap.
+    QRect picture;
+    if (!scaled_.isNull()) {
+        const QSizeF covered = scaled_.deviceIndependentSize();
+        picture = QRect(fit_.x, fit_.y, int(covered.width()), int(covered.height()));
+    }
+    for (const QRect& margin : QRegion(rect()).subtracted(picture)) painter.fillRect(margin, palette().window());
     if (!scaled_.isNull()) painter.drawImage(fit_.x, fit_.y, scaled_);
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING

@@ -136,6 +136,33 @@ TEST(LoadTest, ALargerDrawReadsTheFileAgainOnlyWhileItIsTheSameVersion)
     }
 }
 
+TEST(LoadTest, KeepsOnlyTheFitsPixelsAndDrawsAnyOtherSizeAsAFreshDecode)
+{
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / "a.jpg";
+    WriteFile(file, jpeg_maker::Encode(jpeg_maker::TestImage(640, 480)));
+    const auto picture = JpegPicture::Load(file);
+    struct Draw {
+        QSize size;
+        // The decode itself is still held: at an exact DCT scale it is the resample, and
+        // past the largest scale it is all there is.
+        bool holds_decode;
+    };
+    // Larger, smaller, an exact DCT scale (4/8), larger again, and beyond the largest scale.
+    const Draw draws[] = {{{300, 225}, false}, {{120, 90}, false}, {{320, 240}, true},
+                          {{500, 375}, false}, {{1500, 1125}, true}};
+    for (const Draw& draw : draws) {
+        SCOPED_TRACE(draw.size.width());
+        EXPECT_EQ(picture->Scaled(draw.size), JpegPicture::Load(file)->Scaled(draw.size));
+
+        const auto drawn_once = JpegPicture::Load(file);
+        (void)drawn_once->Scaled(draw.size);
+        const JpegDecode held = drawn_once->TakeDecode();
+        EXPECT_EQ(held.resampled.size(), draw.size);
+        EXPECT_EQ(held.image.isNull(), !draw.holds_decode) << held.image.width();
+    }
+}
+
 TEST(LoadTest, MessageIsUtf8EvenForANameThatIsNot)
 {
     const TempDir dir;
