@@ -3,7 +3,8 @@
 // there and the whole window has stopped changing (a softer picture replaced by a sharper
 // one counts to the sharper); alternated with libjpeg's full-size decode of the same file,
 // and djpeg's decode at the DCT scale the fit needs, in the same run.
-// Every click comes after the same rest (and the program's being idle), the floor's too.
+// Every click comes after the same rest (and the program's being idle), the floor's too; the
+// floor's clicks alternate with the program's warm ones.
 // Driven by bench_xclick.sh, which starts the server and the program and brings the show up.
 // Usage:
 //   bench_xclick make FOLDER WIDTH HEIGHT PROGRESSIVE COUNT
@@ -14,6 +15,7 @@
 //   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
 // SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
 // with the folder chosen; memory growth is counted from there.
+// SORIMBEL_XCLICK_FLOOR="WINDOW PID": the floor window, clicked before each warm click.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -370,31 +373,63 @@ void PrintTimes(const char* what, const std::vector<double>& ms)
     std::printf("  %-34s %6.1f ms (%.1f-%.1f), n=%zu\n", what, t.median, t.low, t.high, ms.size());
 }
 
-/// The floor's median click, kept in SORIMBEL_XCLICK_FLOOR_FILE by the floor's run.
-double FloorMs()
-{
-    const char* file = std::getenv("SORIMBEL_XCLICK_FLOOR_FILE");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::ifstream in(file);
-    double ms = 0;
-    in >> ms;
-    return ms;
-}
-
 /// `what` over `reference`, click by click, and of the medians.
 void PrintRatio(const char* what, const std::vector<double>& ms, const std::vector<double>& reference,
-                const std::vector<double>& pair_ratio)
+                const std::vector<double>& pair_ratio, const char* over = "the click without it")
 {
     if (ms.empty() || reference.empty()) {
         return;
     }
     const Spread t = SpreadOf(ms);
     const Spread p = SpreadOf(pair_ratio);
-    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx the click without it (pairs %.3f-%.3f, medians %.3fx), n=%zu\n",
-                what, t.median, t.low, t.high, p.median, p.low, p.high, t.median / SpreadOf(reference).median,
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx %s (pairs %.3f-%.3f, medians %.3fx), n=%zu\n", what,
+                t.median, t.low, t.high, p.median, over, p.low, p.high, t.median / SpreadOf(reference).median,
                 ms.size());
+}
+
+/// The floor window's click (bench_xclick.sh keeps it open beside the program), from
+/// SORIMBEL_XCLICK_FLOOR="WINDOW PID"; rested and timed as the program's clicks are.
+class Floor {
+public:
+    Floor(Window window, int pid) : screen_(window, kAreaWidth / 2, kAreaHeight / 2), pid_(pid) {}
+
+    /// The floor's next click, timed to its last changed pixel.
+    double Click()
+    {
+        screen_.MoveThere();
+        WaitUntilIdle(pid_);
+        std::this_thread::sleep_until(rested_from_ + kRest);
+        screen_.WaitPastDoubleClick();
+        if (shown_ < 0) {
+            shown_ = PictureShowing(screen_.Patch(), 2);
+        }
+        const auto start = Clock::now();
+        screen_.Click();
+        Seen seen = WaitForNewPicture(screen_, shown_, 2, start);
+        shown_ = seen.picture;
+        const double ms = SettledMs(screen_, seen, start);
+        rested_from_ = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+        return ms;
+    }
+
+private:
+    Screen screen_;
+    int pid_;
+    int shown_ = -1;
+    Clock::time_point rested_from_ = Clock::now();
+};
+
+std::unique_ptr<Floor> FloorBeside()
+{
+    const char* floor = std::getenv("SORIMBEL_XCLICK_FLOOR");
+    if (floor == nullptr) {
+        return nullptr;
+    }
+    std::istringstream words(floor);
+    Window window = 0;
+    int pid = 0;
+    words >> window >> pid;
+    return std::make_unique<Floor>(window, pid);
 }
 
 int Run(const std::string& mode, char** argv)
@@ -414,6 +449,10 @@ int Run(const std::string& mode, char** argv)
     const char* base = std::getenv("SORIMBEL_XCLICK_BASE_KIB");
     const long base_hwm = base != nullptr ? std::atol(base) : StatusKiBOf(pid, "VmHWM:");
     long after_four_hwm = -1;
+    // The floor's clicks alternate with the warm ones, so that both see the same moment of a
+    // shared machine; each warm click over the floor's just before it.
+    const std::unique_ptr<Floor> floor = mode == "warm" ? FloorBeside() : nullptr;
+    std::vector<double> floor_ms, floor_ratio;
     int shown = -1;
     auto rested_from = Clock::now();
     std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
@@ -421,6 +460,10 @@ int Run(const std::string& mode, char** argv)
         if (mode == "presenter" && i > 0 && view_open != (i % 2 == 1)) {
             screen.PressP();
             view_open = !view_open;
+        }
+        if (floor && i > 0) {
+            floor_ms.push_back(floor->Click());
+            screen.MoveThere();
         }
         WaitUntilIdle(pid);
         std::this_thread::sleep_until(rested_from + kRest);
@@ -455,6 +498,9 @@ int Run(const std::string& mode, char** argv)
         const bool first = warm && i == 0;
         (first ? first_ms : ms).push_back(seen.ms);
         (first ? first_ratio : ratio).push_back(seen.ms / full);
+        if (!first && !floor_ms.empty()) {
+            floor_ratio.push_back(seen.ms / floor_ms.back());
+        }
         if (mode == "cold") {
             scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, FitScaleEighths(ReadPictureFile(file))));
         }
@@ -472,9 +518,8 @@ int Run(const std::string& mode, char** argv)
     if (mode == "warm") {
         Print("first picture after the start card", first_ms, first_ratio);
         Print("click, decoded ahead", ms, ratio);
-        if (const double floor = FloorMs(); floor > 0 && !ms.empty()) {
-            std::printf("  click over the floor's (medians): %.3fx\n", SpreadOf(ms).median / floor);
-        }
+        PrintTimes("floor: swap two held images", floor_ms);
+        PrintRatio("click over the floor's", ms, floor_ms, floor_ratio, "the floor's just before");
         if (after_four_hwm > 0) {
             std::printf("  peak memory: %.1f MB with the folder chosen (peak reset), %.1f MB after four pictures "
                         "(+%.1f MB)\n",
@@ -488,9 +533,6 @@ int Run(const std::string& mode, char** argv)
         Print("two steps 8 ms apart, to the second", ms, ratio, scaled_ratio);
     } else {
         Print("floor: swap two held images", ms, ratio);
-        if (const char* file = std::getenv("SORIMBEL_XCLICK_FLOOR_FILE"); file != nullptr && !ms.empty()) {
-            std::ofstream(file) << SpreadOf(ms).median << "\n";
-        }
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../tests/e2e/e2e_lib.sh"
-e2e_under_xvfb "-screen 0 1600x1000x24" "$(realpath "$1")" ${2:+"$(realpath "$2")"}
+e2e_under_xvfb "-screen 0 1700x1000x24" "$(realpath "$1")" ${2:+"$(realpath "$2")"}
 build=$1
 timing_build=${2:-}
 measure=$build/bench/xclick/bench_xclick
@@ -41,14 +41,14 @@ make_folder small 1632 1224 0 12
 make_folder cold_big 6000 4000 0 12
 make_folder cold_progressive 6000 4000 1 12
 
-export SORIMBEL_XCLICK_FLOOR_FILE=$work/floor_ms
-echo "floor (24 MP fitted):"
+# The floor stays open beside the program, right of its window, and is clicked before each
+# of the program's warm clicks.
 "$build/bench/xclick/xclick_floor" 6000 4000 &
-pid=$!
+floor_pid=$!
 wait_until "the floor window" visible_window floor
 floor=$(visible_window floor)
-"$measure" floor "$floor" "$pid" 415 306 "$work/big" 16
-kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+xdotool windowmove --sync "$floor" 860 0
+export SORIMBEL_XCLICK_FLOOR="$floor $floor_pid"
 
 echo "24 MP baseline:"
 run_show "$work/big" warm 12
@@ -56,10 +56,6 @@ echo "24 MP baseline, the presenter's view open for every other click:"
 run_show "$work/big" presenter 12
 echo "2 MP baseline:"
 run_show "$work/small" warm 12
-echo "24 MP baseline, cold:"
-run_show "$work/cold_big" cold 6
-echo "24 MP progressive, cold:"
-run_show "$work/cold_progressive" cold 6
 if [ -n "$timing_build" ]; then
   echo "24 MP baseline, the program with step timestamps:"
   # The program's standard error carries one line of timestamps per step.
@@ -68,3 +64,9 @@ if [ -n "$timing_build" ]; then
   SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log run_show "$work/big" warm 12
   exec 2>&3
 fi
+kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
+unset SORIMBEL_XCLICK_FLOOR
+echo "24 MP baseline, cold:"
+run_show "$work/cold_big" cold 6
+echo "24 MP progressive, cold:"
+run_show "$work/cold_progressive" cold 6
