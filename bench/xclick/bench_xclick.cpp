@@ -57,6 +57,8 @@ using namespace std::chrono_literals;
 
 // Each click comes at least this long after the last one ended, as a presenter's do.
 constexpr auto kRest = 2s;
+// Between two reads of the patch: the resolution of every time measured.
+constexpr auto kPollPause = 100us;
 // The window unchanged this long after the new picture: nothing more is coming.
 constexpr auto kSettled = 400ms;
 // The picture area's designed size, which the fit of every picture is made for.
@@ -220,6 +222,10 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
             std::fprintf(stderr, "no new picture on screen after 20 s\n");
             std::exit(1);
         }
+        // A breath between reads: a client that never stops asking keeps the server (which
+        // serves one client's requests at a time) from handling the click and the paint
+        // it is waiting for.
+        std::this_thread::sleep_for(kPollPause);
     }
 }
 

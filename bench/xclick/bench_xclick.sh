@@ -35,11 +35,17 @@ run_show() {
   pid=
 }
 
+# SORIMBEL_XCLICK_ROWS picks rows by name (default: all of them).
+rows=${SORIMBEL_XCLICK_ROWS:-warm presenter small timing cold}
+row() { [[ " $rows " == *" $1 "* ]]; }
+
 echo "making the pictures..."
-make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}
-make_folder small 1632 1224 0 12
-make_folder cold_big 6000 4000 0 12
-make_folder cold_progressive 6000 4000 1 12
+if row warm || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row small; then make_folder small 1632 1224 0 12; fi
+if row cold; then
+  make_folder cold_big 6000 4000 0 12
+  make_folder cold_progressive 6000 4000 1 12
+fi
 
 # The floor stays open beside the program, right of its window, and is clicked before each
 # of the program's warm clicks.
@@ -50,23 +56,31 @@ floor=$(visible_window floor)
 xdotool windowmove --sync "$floor" 860 0
 export SORIMBEL_XCLICK_FLOOR="$floor $floor_pid"
 
-echo "24 MP baseline:"
-run_show "$work/big" warm 12
-echo "24 MP baseline, the presenter's view open for every other click:"
-run_show "$work/big" presenter 12
-echo "2 MP baseline:"
-run_show "$work/small" warm 12
-if [ -n "$timing_build" ]; then
+if row warm; then
+  echo "24 MP baseline:"
+  run_show "$work/big" warm 12
+fi
+if row presenter; then
+  echo "24 MP baseline, the presenter's view open for every other click:"
+  run_show "$work/big" presenter 12
+fi
+if row small; then
+  echo "2 MP baseline:"
+  run_show "$work/small" warm 12
+fi
+if row timing && [ -n "$timing_build" ]; then
   echo "24 MP baseline, the program with step timestamps:"
   # The program's standard error carries one line of timestamps per step.
-  program_override=$timing_build/src/app/sorimbel
   exec 3>&2 2>"$work/timing.log"
-  SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log run_show "$work/big" warm 12
+  program_override=$timing_build/src/app/sorimbel SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log \
+    run_show "$work/big" warm 12
   exec 2>&3
 fi
 kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
 unset SORIMBEL_XCLICK_FLOOR
-echo "24 MP baseline, cold:"
-run_show "$work/cold_big" cold 6
-echo "24 MP progressive, cold:"
-run_show "$work/cold_progressive" cold 6
+if row cold; then
+  echo "24 MP baseline, cold:"
+  run_show "$work/cold_big" cold 6
+  echo "24 MP progressive, cold:"
+  run_show "$work/cold_progressive" cold 6
+fi

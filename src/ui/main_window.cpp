@@ -48,6 +48,9 @@ TForm1::TForm1(QWidget* parent)
         inputFromView_ = false;
         Guarded([this] { Image1Click(); });
     });
+    // The step's read starts as the button goes down; the click comes as it comes up.
+    connect(image1_, &PictureView::pressed, this, [this] { Guarded([this] { LoadBeforeClick(); }); });
+    connect(image1_, &PictureView::released, this, [this] { Guarded([this] { DropEarlyLoad(); }); });
     connect(image1_, &PictureView::drawFailed, this,
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
     image1_->SetDecodeElsewhere(true);
@@ -136,7 +139,34 @@ void TForm1::SlideBack() {
 void TForm1::BeginStep(bool forward, const std::filesystem::path& path) {
     pendingStep_ = PendingStep{forward, show_.SlidePos, path};
     StepMark("asked");
+    const std::optional<EarlyLoad> early = std::exchange(earlyLoad_, std::nullopt);
+    if (early && early->step == *pendingStep_ && early->area == image1_->PaintArea() &&
+        early->ratio == image1_->devicePixelRatioF()) {
+        // Asked for at the press: the step runs now if its load is in, else when it comes.
+        CompleteStepIfLoaded();
+        return;
+    }
     prefetch_.LoadForStep(path, image1_->PaintArea(), image1_->devicePixelRatioF());
+}
+
+void TForm1::LoadBeforeClick() {
+    DropEarlyLoad();
+    // A click that only unblanks, or comes while a step is being read, does not step.
+    if (image1_->blank() != PictureView::Blank::None || StepStillPending()) return;
+    // As the click would: the step is read for the area as it is now.
+    SettleArea();
+    const std::filesystem::path* next = NextPicturePath(show_);
+    if (next == nullptr) return;
+    earlyLoad_ = EarlyLoad{PendingStep{true, show_.SlidePos, *next}, image1_->PaintArea(), image1_->devicePixelRatioF()};
+    prefetch_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio);
+}
+
+void TForm1::DropEarlyLoad() {
+    if (!std::exchange(earlyLoad_, std::nullopt)) return;
+    // What was read at the press says nothing of the file at a later click; the decode made
+    // ahead went into that load, so it is made again.
+    prefetch_.CancelStep();
+    SchedulePrefetch();
 }
 
 bool TForm1::StepStillPending() {
@@ -330,19 +360,23 @@ void TForm1::OnPrefetchFinished() {
     Guarded([this] { PrefetchFinished(); });
 }
 
-void TForm1::PrefetchFinished() {
-    if (pendingStep_) {
-        if (std::optional<Prefetcher::StepLoad> load = prefetch_.TakeStep()) {
-            const bool forward = pendingStep_->forward;
-            if (StepStillPending() && load->path == pendingStep_->path) {
-                pendingStep_.reset();
-                StepMark("loaded");
-                stepLoad_ = std::move(load);
-                RunStep(forward);
-                stepLoad_.reset();
-            }
-        }
+void TForm1::CompleteStepIfLoaded() {
+    if (!pendingStep_) return;
+    std::optional<Prefetcher::StepLoad> load = prefetch_.TakeStep();
+    if (!load) return;
+    const bool forward = pendingStep_->forward;
+    if (StepStillPending() && load->path == pendingStep_->path) {
+        pendingStep_.reset();
+        StepMark("loaded");
+        stepLoad_ = std::move(load);
+        RunStep(forward);
+        stepLoad_.reset();
     }
+}
+
+void TForm1::PrefetchFinished() {
+    // A load started at a press waits for its click.
+    CompleteStepIfLoaded();
     // The next picture may be ready for the presenter now.
     RefreshPresenter();
     if (!refitPending_) return;
@@ -408,6 +442,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (form2_) form2_->hide();
     if (presenter_ != nullptr) presenter_->hide();
     pendingStep_.reset();
+    earlyLoad_.reset();
     prefetch_.CancelStep();
     prefetch_.Cancel();
     screenSaver_.ReleaseNow();

@@ -122,6 +122,13 @@ private:
     /// Has the worker read the picture of the step that goes `forward` or back; the step is
     /// taken when it comes.
     void BeginStep(bool forward, const std::filesystem::path& path);
+    /// Runs the pending step if the worker's load for it is in.
+    void CompleteStepIfLoaded();
+    /// Has the worker read the next step's picture as the button goes down on the picture,
+    /// so that the click it ends in steps at once.
+    void LoadBeforeClick();
+    /// Gives up a load started at the press that no step took when the button came up.
+    void DropEarlyLoad();
     /// Moves the show one step forward or back, the step's picture (if any) at hand.
     void RunStep(bool forward);
     /// True while a step is pending for the show as it stands; one that the show has left
@@ -167,8 +174,16 @@ private:
         bool forward = true;
         std::int32_t pos = 0;
         std::filesystem::path path;
+        friend bool operator==(const PendingStep&, const PendingStep&) = default;
     };
     std::optional<PendingStep> pendingStep_;
+    // The load started at a press, for the step the click would make at this area's size.
+    struct EarlyLoad {
+        PendingStep step;
+        QSize area;
+        qreal ratio = 1;
+    };
+    std::optional<EarlyLoad> earlyLoad_;
     std::optional<Prefetcher::StepLoad> stepLoad_;
     // Last, so that its worker stops calling back before anything else goes.
     Prefetcher prefetch_;

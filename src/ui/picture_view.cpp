@@ -140,7 +140,10 @@ void PictureView::paintEvent(QPaintEvent*) {
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) pressed_ = true;
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        emit pressed();
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -152,6 +155,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     StepMark("release");
     const bool wasPressed = std::exchange(pressed_, false);
     if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
+    emit released();
 }
 
 void PictureView::contextMenuEvent(QContextMenuEvent* event) {

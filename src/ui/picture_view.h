@@ -61,8 +61,12 @@ signals:
     void needsDecode();
     /// The area's size or device pixel ratio may have changed (a resize, a screen change).
     void areaChanged();
+    /// The left button went down on the area: a click may follow.
+    void pressed();
     /// A left-button press and release, both on the area.
     void clicked();
+    /// The left button came up, after clicked() when it made a click.
+    void released();
     /// The right button asks for the picture's menu at `global`.
     void menuRequested(QPoint global);
     /// The current picture could not be drawn and was removed. Delivered from the event

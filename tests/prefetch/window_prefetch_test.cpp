@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +72,47 @@ TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt)
     EXPECT_EQ(NextPicturePath(ShowState()), nullptr);
     ClickImage1();
     EXPECT_FALSE(ShowState().ShowRunning);
+    EXPECT_TRUE(recorder_.reports.isEmpty());
+}
+
+TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileItWasDown)
+{
+    StartWithPictures(3);
+    WaitForPrefetch();
+    const QColor expected = ColourOf(Next());
+    QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
+    // The worker takes the decode made ahead for the step while the button is down.
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Prefetch().Busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShowState().SlidePos, 0) << "a press alone steps nothing";
+
+    QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, kCentre);
+    // Stepped within the release itself: nothing is left to wait for.
+    EXPECT_FALSE(Form1().StepPending());
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_TRUE(Near(QColor(Image1().PaintedImage().pixel(Image1().PaintedImage().rect().center())), expected));
+    EXPECT_TRUE(recorder_.reports.isEmpty());
+}
+
+TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
+{
+    StartWithPictures(3);
+    WaitForPrefetch();
+    const fs::path next = Next();
+    QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Prefetch().Busy(); }));
+    // Let go off the area: no click.
+    QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, QPoint(-10, -10));
+    EXPECT_EQ(ShowState().SlidePos, 0);
+
+    // The file changes before the click that does come: the press's read must not stand in
+    // for it, and the decode made ahead is made again.
+    WriteSolidJpeg(next, QSize(800, 500), QColor(240, 240, 40));
+    ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
+    ClickImage1();
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_TRUE(Near(QColor(Shot().pixel(kCentre)), QColor(240, 240, 40)));
+    EXPECT_TRUE(Near(QColor(Shot().pixel(20, 306)), QColor(240, 240, 40)));
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
