@@ -23,6 +23,7 @@
 #include "bench_support.h"
 #include "forms.h"
 #include "full_decode.h"
+#include "heap_reuse.h"
 #include "next_step.h"
 #include "photo_jpeg.h"
 #include "picture_view.h"
@@ -315,6 +316,8 @@ void PeakMemory(const char* self, const fs::path& dir)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it up.
+    ReuseFreedPictureMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include "heap_reuse.h"
+
 #include "soak.h"
 #include "temp_folder.h"
 
@@ -24,6 +26,8 @@ constexpr long kMaxSecondHalfGrowthKiB = 1024;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program sets it up.
+    ReuseFreedPictureMemory();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int steps = argc > 1 ? std::atoi(argv[1]) : 10'000;
     QApplication app(argc, argv);
