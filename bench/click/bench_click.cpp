@@ -99,11 +99,15 @@ public:
         Image1().repaint();
     }
 
-    /// Click to the end of the repaint, in milliseconds.
+    /// Click to the end of the repaint, in milliseconds: the step's read on the worker and its
+    /// news back included.
     double Click()
     {
         const auto start = Clock::now();
         QTest::mouseClick(image1_, Qt::LeftButton);
+        while (Form1().StepPending()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         image1_->repaint();
         return MillisecondsSince(start);
     }
@@ -111,12 +115,13 @@ public:
     /// Lets the worker finish the next step's decode.
     void WaitForPrefetch()
     {
-        const fs::path* next = NextPicturePath(State());
-        if (next == nullptr) {
-            return;
-        }
-        while (!Form1().Prefetch().HasResultFor(*next)) {
+        for (;;) {
             QCoreApplication::processEvents();
+            // Asked for a moment after the step's paint, so looked up afresh each time.
+            const fs::path* next = NextPicturePath(State());
+            if (next == nullptr || Form1().Prefetch().HasResultFor(*next)) {
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -229,7 +234,7 @@ void Refit(Windows& windows, const fs::path& dir)
     resize_to(designed);
     const Spread s = SpreadOf(same);
     const Spread r = SpreadOf(refit);
-    std::printf("\nRefit of a shown 24 MP picture after a resize (from the decode it keeps)\n");
+    std::printf("\nRefit of a shown 24 MP picture after a resize (its pixels scaled; the worker decodes anew)\n");
     std::printf("repaint, same size   %6.2f ms (%.2f - %.2f)\n", s.median, s.low, s.high);
     std::printf("repaint after resize %6.2f ms (%.2f - %.2f)\n", r.median, r.low, r.high);
     std::printf("repaint after outgrowing the decode (%dx%d area) %.1f ms%s\n", large.width(), large.height(),
