@@ -16,6 +16,7 @@
 // SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
 // with the folder chosen; memory growth is counted from there.
 // SORIMBEL_XCLICK_FLOOR="WINDOW PID": the floor window, clicked before each warm click.
+// SORIMBEL_XCLICK_HOLD_MS: each click holds the button this long and is timed from its release.
 
 #include <algorithm>
 #include <chrono>
@@ -167,12 +168,21 @@ public:
     /// Waits until a click would be one of its own: one within Qt's double-click interval
     /// (400 ms) of the last would be the second half of a double-click, which steps nothing.
     void WaitPastDoubleClick() const { std::this_thread::sleep_until(last_click_ + 500ms); }
-    void Click()
+    /// Presses and releases the button, held for `hold` as a person holds it; returns when the
+    /// click was made: at the press when it is not held, else at the release.
+    Clock::time_point Click(std::chrono::milliseconds hold)
     {
+        auto made = Clock::now();
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        if (hold > 0ms) {
+            XFlush(display_);
+            std::this_thread::sleep_for(hold);
+            made = Clock::now();
+        }
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
         last_click_ = Clock::now();
+        return made;
     }
     void PressRight() { Press(XK_Right); }
     void PressP() { Press(XK_p); }
@@ -397,7 +407,10 @@ void PrintRatio(const char* what, const std::vector<double>& ms, const std::vect
 /// SORIMBEL_XCLICK_FLOOR="WINDOW PID"; rested and timed as the program's clicks are.
 class Floor {
 public:
-    Floor(Window window, int pid) : screen_(window, kAreaWidth / 2, kAreaHeight / 2), pid_(pid) {}
+    Floor(Window window, int pid, std::chrono::milliseconds hold)
+        : screen_(window, kAreaWidth / 2, kAreaHeight / 2), pid_(pid), hold_(hold)
+    {
+    }
 
     /// The floor's next click, timed to its last changed pixel.
     double Click()
@@ -409,8 +422,7 @@ public:
         if (shown_ < 0) {
             shown_ = PictureShowing(screen_.Patch(), 2);
         }
-        const auto start = Clock::now();
-        screen_.Click();
+        const auto start = screen_.Click(hold_);
         Seen seen = WaitForNewPicture(screen_, shown_, 2, start);
         shown_ = seen.picture;
         const double ms = SettledMs(screen_, seen, start);
@@ -421,9 +433,17 @@ public:
 private:
     Screen screen_;
     int pid_;
+    std::chrono::milliseconds hold_;
     int shown_ = -1;
     Clock::time_point rested_from_ = Clock::now();
 };
+
+/// How long each click holds the button: SORIMBEL_XCLICK_HOLD_MS, 0 by default.
+std::chrono::milliseconds Hold()
+{
+    const char* hold = std::getenv("SORIMBEL_XCLICK_HOLD_MS");
+    return std::chrono::milliseconds(hold != nullptr ? std::atoi(hold) : 0);
+}
 
 std::unique_ptr<Floor> FloorBeside()
 {
@@ -435,7 +455,7 @@ std::unique_ptr<Floor> FloorBeside()
     Window window = 0;
     int pid = 0;
     words >> window >> pid;
-    return std::make_unique<Floor>(window, pid);
+    return std::make_unique<Floor>(window, pid, Hold());
 }
 
 int Run(const std::string& mode, char** argv)
@@ -477,7 +497,7 @@ int Run(const std::string& mode, char** argv)
         if (i == 0) {
             shown = PictureShowing(screen.Patch(), pictures);
         }
-        const auto start = Clock::now();
+        auto start = Clock::now();
         Seen seen;
         if (mode == "cold") {
             screen.PressRight();
@@ -486,7 +506,7 @@ int Run(const std::string& mode, char** argv)
             // The step paints at once, so the first picture always shows before the second.
             seen = WaitForNewPicture(screen, shown, 2 * count, start, 2, 10s);
         } else {
-            screen.Click();
+            start = screen.Click(Hold());
             seen = WaitForNewPicture(screen, shown, pictures, start);
         }
         shown = seen.picture;

@@ -36,11 +36,11 @@ run_show() {
 }
 
 # SORIMBEL_XCLICK_ROWS picks rows by name (default: all of them).
-rows=${SORIMBEL_XCLICK_ROWS:-warm presenter small timing cold}
+rows=${SORIMBEL_XCLICK_ROWS:-warm held presenter small timing cold}
 row() { [[ " $rows " == *" $1 "* ]]; }
 
 echo "making the pictures..."
-if row warm || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row warm || row held || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
 if row small; then make_folder small 1632 1224 0 12; fi
 if row cold; then
   make_folder cold_big 6000 4000 0 12
@@ -59,6 +59,10 @@ export SORIMBEL_XCLICK_FLOOR="$floor $floor_pid"
 if row warm; then
   echo "24 MP baseline:"
   run_show "$work/big" warm 12
+fi
+if row held; then
+  echo "24 MP baseline, the button held 100 ms as a person holds it, timed from its release:"
+  SORIMBEL_XCLICK_HOLD_MS=100 run_show "$work/big" warm 12
 fi
 if row presenter; then
   echo "24 MP baseline, the presenter's view open for every other click:"
