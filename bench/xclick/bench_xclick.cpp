@@ -426,7 +426,8 @@ public:
         Seen seen = WaitForNewPicture(screen_, shown_, 2, start);
         shown_ = seen.picture;
         const double ms = SettledMs(screen_, seen, start);
-        rested_from_ = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+        rested_from_ =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
         return ms;
     }
 

@@ -157,7 +157,8 @@ void TForm1::LoadBeforeClick() {
     SettleArea();
     const std::filesystem::path* next = NextPicturePath(show_);
     if (next == nullptr) return;
-    earlyLoad_ = EarlyLoad{PendingStep{true, show_.SlidePos, *next}, image1_->PaintArea(), image1_->devicePixelRatioF()};
+    earlyLoad_ =
+        EarlyLoad{PendingStep{true, show_.SlidePos, *next}, image1_->PaintArea(), image1_->devicePixelRatioF()};
     prefetch_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio);
 }
 
@@ -321,9 +322,9 @@ void TForm1::SchedulePrefetch() {
 }
 
 void TForm1::StartPrefetch() {
-    // A larger decode of the picture on screen goes first, and the pending step's own load;
-    // their ends start this again.
-    if (refitPending_ || pendingStep_) return;
+    // A larger decode of the picture on screen goes first, and the pending step's own load
+    // (or the one begun at a press); their ends start this again.
+    if (refitPending_ || pendingStep_ || earlyLoad_) return;
     const std::filesystem::path* next = isVisible() ? NextPicturePath(show_) : nullptr;
     if (next != nullptr) {
         prefetchArea_ = image1_->PaintArea();
