@@ -1,6 +1,7 @@
 #include "picture_view.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include <QContextMenuEvent>
@@ -103,32 +104,29 @@ void PictureView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);
         return;
     }
-    if (!picture_ || width() <= 0 || height() <= 0) {
-        painter.fillRect(rect(), palette().window());
-        return;
+    std::optional<QString> failure;
+    if (picture_ && width() > 0 && height() > 0) {
+        try {
+            Refit();
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        } catch (...) {
+            failure = QStringLiteral("画像を表示できません");
+        }
     }
-    try {
-        Refit();
-    } catch (const std::exception& error) {
-        painter.fillRect(rect(), palette().window());
-        DropPictureAndReport(QString::fromUtf8(error.what()));
-        return;
-    } catch (...) {
-        painter.fillRect(rect(), palette().window());
-        DropPictureAndReport(QStringLiteral("画像を表示できません"));
-        return;
-    }
+    if (failure) DropPictureAndReport(*failure);
     StepMark("refit");
-    // Only the margins are filled: the picture covers the rest, and filling under it too
-    // would write every pixel of the area twice. Rounded inwards, so that on a fractional
-    // pixel ratio no sliver is left unpainted; the picture is drawn over the overlap.
-    QRect picture;
-    if (!scaled_.isNull()) {
-        const QSizeF covered = scaled_.deviceIndependentSize();
-        picture = QRect(fit_.x, fit_.y, int(covered.width()), int(covered.height()));
+    const bool draws = picture_ && width() > 0 && height() > 0 && !scaled_.isNull();
+    // Only the margins are filled (the whole area when nothing is drawn): filling under the
+    // picture too would write every pixel of the area twice. Rounded inwards, so that on a
+    // fractional pixel ratio no sliver is left unpainted; the picture is drawn over the overlap.
+    QRect covered;
+    if (draws) {
+        const QSizeF size = scaled_.deviceIndependentSize();
+        covered = QRect(fit_.x, fit_.y, int(size.width()), int(size.height()));
     }
-    for (const QRect& margin : QRegion(rect()).subtracted(picture)) painter.fillRect(margin, palette().window());
-    if (!scaled_.isNull()) painter.drawImage(fit_.x, fit_.y, scaled_);
+    for (const QRect& margin : QRegion(rect()).subtracted(covered)) painter.fillRect(margin, palette().window());
+    if (draws) painter.drawImage(fit_.x, fit_.y, scaled_);
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING
     // Runs once this update, with the backing store's flush to the server, is done.
