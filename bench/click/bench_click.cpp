@@ -24,7 +24,7 @@
 #include "forms.h"
 #include "full_decode.h"
 #include "heap_reuse.h"
-#include "next_step.h"
+#include "step_plan.h"
 #include "photo_jpeg.h"
 #include "picture_view.h"
 #include "prefetcher.h"

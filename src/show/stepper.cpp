@@ -1,44 +1,28 @@
 #include "stepper.h"
 
-#include <cstddef>
-#include <cstdint>
-
-std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
-    if (pos < 0 || static_cast<std::size_t>(pos) >= show.SlideOrder.size()) return -1;
-    const std::int32_t i = show.SlideOrder[static_cast<std::size_t>(pos)];
-    if (i < 0 || static_cast<std::size_t>(i) >= show.FileList.size()) return -1;
-    return i;
-}
-
-void SlideShow(Show& show, ShowDisplay& display) {
-    if (!show.ShowRunning) return;
+void TakeStep(Show& show, const StepPlan& plan, bool forward, ShowDisplay& display) {
+    if (plan.kind == StepPlan::Kind::Nothing) return;
     try {
-        if (show.SlidePos == -1) {
-            display.DrawCard(kStartCardText);
-            show.SlidePos = 0;
-            show.LastStepFailed = false;
-            return;
+        if (plan.kind == StepPlan::Kind::Card) {
+            display.DrawCard(*plan.card);
+        } else {
+            display.LoadPicture(*plan.picture);
         }
-        if (show.SlidePos < show.SlideCount) {
-            const std::int32_t i = CoveredIndex(show, show.SlidePos);
-            if (i >= 0) {
-                display.LoadPicture(show.FileList[static_cast<std::size_t>(i)]);
-                ++show.SlidePos;
-                show.LastStepFailed = false;
-                return;
-            }
-            // The first position that the order does not cover ends the show.
-        }
-        display.DrawCard(kEndCardText);
-        display.ShowSettings();
-        show.ShowRunning = false;
+        if (plan.ends) display.ShowSettings();
+        show.SlidePos = plan.pos;
         show.LastStepFailed = false;
+        if (plan.ends) show.ShowRunning = false;
     } catch (...) {
-        show.LastStepFailed = true;
+        // Going back after a failed step shows again what was on screen before it.
+        if (forward) show.LastStepFailed = true;
         try {
             display.ClearPicture();
         } catch (...) {
             // Nothing is reported, not even a failure to empty the picture.
         }
     }
+}
+
+void SlideShow(Show& show, ShowDisplay& display) {
+    TakeStep(show, PlanForward(show), true, display);
 }

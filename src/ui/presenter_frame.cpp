@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "next_step.h"
 #include "picture_view.h"
 #include "prefetcher.h"
-#include "stepper.h"
+#include "step_plan.h"
 
 PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetcher& prefetcher) {
     PresenterFrame frame;
@@ -22,10 +21,11 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetc
         frame.nowBackground = area.palette().window().color();
         break;
     }
-    if (const std::filesystem::path* next = NextPicturePath(show)) {
-        frame.next = prefetcher.ReadyImageFor(*next);
-    } else if (show.ShowRunning) {
-        frame.nextText = QString::fromStdU16String(show.SlidePos < 0 ? kStartCardText : kEndCardText);
+    const StepPlan next = PlanForward(show);
+    if (next.kind == StepPlan::Kind::Picture) {
+        frame.next = prefetcher.ReadyImageFor(*next.picture);
+    } else if (next.kind == StepPlan::Kind::Card) {
+        frame.nextText = QString::fromStdU16String(*next.card);
     }
     frame.step = std::max(0, show.SlidePos);
     frame.count = show.SlideCount;

@@ -2,8 +2,10 @@
 
 /// Why the presenter view's place is being chosen again.
 enum class PlaceReason {
-    /// P opened it, or the room's window changed screen, state or size.
+    /// P opened it.
     Opened,
+    /// The room's window changed screen, state or size.
+    RoomChanged,
     /// A screen was plugged in.
     ScreenAdded,
     /// A screen was pulled out.

@@ -22,8 +22,6 @@ public:
     WaylandIdleInhibitor& operator=(const WaylandIdleInhibitor&) = delete;
 
     void SetHeld(bool held);
-    /// True while the compositor has been asked not to idle.
-    [[nodiscard]] bool Inhibiting() const { return inhibitor_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "next_step.h"
+#include "step_plan.h"
 #include "show.h"
 
 namespace {

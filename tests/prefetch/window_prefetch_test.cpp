@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "jpeg_maker.h"
-#include "next_step.h"
+#include "step_plan.h"
 #include "picture_view.h"
 #include "prefetcher.h"
 #include "ui_fixture.h"

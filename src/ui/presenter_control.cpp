@@ -1,0 +1,124 @@
+#include "presenter_control.h"
+
+#include <utility>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "guarded.h"
+#include "picture_view.h"
+#include "presenter_frame.h"
+
+PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const Prefetcher& worker,
+                                   PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed)
+    : QObject(&room),
+      room_(room),
+      area_(area),
+      show_(show),
+      worker_(worker),
+      keys_(std::move(keys)),
+      elapsed_(std::move(elapsed)) {}
+
+void PresenterControl::Toggle() {
+    if (open_) {
+        Closed();
+        if (view_ != nullptr) view_->hide();
+        return;
+    }
+    if (view_ == nullptr) {
+        view_ = new PresenterWindow(
+            room_,
+            [this](const QKeyEvent& event) {
+                inputFromView_ = true;
+                return keys_(event);
+            },
+            elapsed_);
+        connect(view_, &PresenterWindow::menuRequested, this, [this](QPoint at) {
+            inputFromView_ = true;
+            emit menuRequested(at);
+        });
+        connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
+    }
+    open_ = true;
+    // Once, however often the view is reopened; queued, so that nothing of the mirror runs
+    // inside the area's paint.
+    if (!mirroring_) {
+        mirroring_ = connect(
+            &area_, &PictureView::painted, this, [this] { Guarded([this] { Refresh(); }); }, Qt::QueuedConnection);
+    }
+    Place(PlaceReason::Opened);
+}
+
+void PresenterControl::Closed() {
+    open_ = false;
+    // Closed, the area's paints no longer reach it.
+    disconnect(mirroring_);
+}
+
+ScreenSituation PresenterControl::Screens() const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ScreenSituation situation;
+    situation.count = static_cast<int>(screens.size());
+    situation.room = static_cast<int>(screens.indexOf(room_.screen()));
+    situation.primary = static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen()));
+    situation.view = view_ != nullptr ? static_cast<int>(screens.indexOf(view_->screen())) : -1;
+    situation.roomFullScreen = room_.isFullScreen();
+    return situation;
+}
+
+void PresenterControl::SchedulePlace(PlaceReason reason) {
+    if (!open_) return;
+    // A plugged-in screen stays the reason even if the room's own changes follow it.
+    if (!placeScheduled_ || reason != PlaceReason::RoomChanged) placeReason_ = reason;
+    if (placeScheduled_) return;
+    placeScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        placeScheduled_ = false;
+        Guarded([this] { Place(placeReason_); });
+    });
+}
+
+void PresenterControl::Place(PlaceReason reason) {
+    if (!open_ || view_ == nullptr || !room_.isVisible()) return;
+    // Some platforms activate every window they show: the keyboard stays with the room.
+    const bool wasActive = room_.isActiveWindow();
+    const bool viewHadKeyboard = &WindowInUse() == view_;
+    const bool wasVisible = view_->isVisible();
+    view_->ShowAt(ChoosePresenterPlace(Screens(), reason), room_);
+    // The keys go on stepping the show when the view that had them makes way.
+    if ((wasActive && view_->isVisible() && !wasVisible) || (viewHadKeyboard && !view_->isVisible())) {
+        room_.activateWindow();
+    }
+    Refresh();
+}
+
+QScreen* PresenterControl::ScreenForFullScreen() const {
+    if (!open_) return nullptr;
+    const ScreenSituation screens = Screens();
+    const int target = RoomScreenForFullScreen(screens);
+    if (target == screens.room || target < 0) return nullptr;
+    return QGuiApplication::screens().at(target);
+}
+
+void PresenterControl::Refresh() {
+    if (view_ == nullptr) return;
+    if (!open_) {
+        // Closed by its close box: the area's paints need not reach it any more.
+        disconnect(mirroring_);
+        return;
+    }
+    view_->Follow(FrameFor(show_, area_, worker_));
+}
+
+QWidget& PresenterControl::WindowInUse() {
+    // Told by the last input rather than by the focus: Qt never makes the view, which takes
+    // no focus, its active window, though a Wayland compositor gives it the keyboard.
+    if (view_ != nullptr && view_->isVisible() && inputFromView_) return *view_;
+    return room_;
+}
+
+void PresenterControl::Close() {
+    if (view_ != nullptr) view_->hide();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+
+#include "presenter_placement.h"
+#include "presenter_window.h"
+#include "show.h"
+
+class PictureView;
+class Prefetcher;
+class QScreen;
+
+/// The presenter view's life beside the room's window: opened and closed by P, shown wherever
+/// the room cannot see it (and nowhere while no such place exists), placed again after every
+/// change of screens or of the room's window, mirroring what the room sees. It also knows
+/// where the presenter works: in the view, or in the room's window.
+class PresenterControl : public QObject {
+    Q_OBJECT
+public:
+    /// For the room's window `room` with its picture area `area`, showing `show` and the next
+    /// picture once `worker` has decoded it; keys pressed in the view go to `keys`, and the
+    /// view's clock reads `elapsed`.
+    PresenterControl(QWidget& room, PictureView& area, const Show& show, const Prefetcher& worker,
+                     PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed);
+
+    /// P: opens the view, or closes it when it is open.
+    void Toggle();
+    /// Shows the presenter what the show is at now, while the view is open.
+    void Refresh();
+    /// Places the view again from the event loop, once the screens and the room's window
+    /// have settled.
+    void SchedulePlace(PlaceReason reason);
+    /// Where the room's window goes full screen (F5) for the room not to see the view: a
+    /// screen other than its own, or nullptr to stay where it is.
+    [[nodiscard]] QScreen* ScreenForFullScreen() const;
+    /// The last input came from the room's window (false) or from the view (true).
+    void InputFrom(bool view) { inputFromView_ = view; }
+    /// The view while the presenter works in it (the last key or menu came from it), else
+    /// the room's window.
+    [[nodiscard]] QWidget& WindowInUse();
+    /// The program is closing.
+    void Close();
+    /// The view while it has ever been opened, else nullptr.
+    [[nodiscard]] PresenterWindow* View() const { return view_; }
+
+signals:
+    /// The right button on the view asks for the picture's menu at `global`.
+    void menuRequested(QPoint global);
+
+private:
+    void Place(PlaceReason reason);
+    [[nodiscard]] ScreenSituation Screens() const;
+    void Closed();
+
+    QWidget& room_;
+    PictureView& area_;
+    const Show& show_;
+    const Prefetcher& worker_;
+    PresenterWindow::KeyHandler keys_;
+    PresenterWindow::Clock elapsed_;
+    PresenterWindow* view_ = nullptr;
+    bool inputFromView_ = false;
+    // P opened the view: it shows wherever the room cannot see it.
+    bool open_ = false;
+    bool placeScheduled_ = false;
+    PlaceReason placeReason_ = PlaceReason::RoomChanged;
+    QMetaObject::Connection mirroring_;
+};

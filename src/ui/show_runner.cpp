@@ -1,0 +1,202 @@
+#include "show_runner.h"
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include <QtGlobal>
+
+#include "back.h"
+#include "card.h"
+#include "decode_ahead.h"
+#include "guarded.h"
+#include "jpeg_picture.h"
+#include "shown_picture.h"
+#include "step_plan.h"
+#include "step_timing.h"
+#include "stepper.h"
+
+ShowRunner::ShowRunner(PictureView& area)
+    : area_(area),
+      // Told on the worker; the news is handled on this object's thread. Posted by name, so
+      // that nothing the worker makes is read here (the event is Qt's own).
+      worker_([this] { QMetaObject::invokeMethod(this, "OnWorkerNews", Qt::QueuedConnection); }) {
+    ahead_ = new DecodeAhead(
+        worker_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
+}
+
+ShowRunner::~ShowRunner() = default;
+
+void ShowRunner::Click() {
+    // While blank, the room sees nothing of a step: the first press only shows the picture.
+    if (Unblank()) return;
+    ahead_->Settle();
+    SlideShow();
+}
+
+void ShowRunner::Back() {
+    if (!Unblank()) SlideBack();
+}
+
+void ShowRunner::SlideShow() {
+    // A press while the step before is still being read skips nothing.
+    DropStaleStep();
+    if (pendingStep_) return;
+    // A new start is shown to the room, even if the last show was left blank.
+    if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
+    if (const std::filesystem::path* next = NextPicturePath(show_)) return BeginStep(true, *next);
+    RunStep(true);
+}
+
+void ShowRunner::SlideBack() {
+    DropStaleStep();
+    if (pendingStep_) return;
+    if (const std::filesystem::path* back = BackPicturePath(show_)) return BeginStep(false, *back);
+    RunStep(false);
+}
+
+void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path) {
+    pendingStep_ = PendingStep{forward, show_.SlidePos, path};
+    StepMark("asked");
+    const std::optional<EarlyLoad> early = std::exchange(earlyLoad_, std::nullopt);
+    if (early && early->step == *pendingStep_ && early->area == area_.PaintArea() &&
+        early->ratio == area_.devicePixelRatioF()) {
+        // Asked for at the press: the step runs now if its load is in, else when it comes.
+        CompleteStepIfLoaded();
+        return;
+    }
+    worker_.LoadForStep(path, area_.PaintArea(), area_.devicePixelRatioF());
+}
+
+void ShowRunner::PressAhead() {
+    DropPressAhead();
+    // A click that only unblanks, or comes while a step is being read, does not step.
+    if (area_.blank() != PictureView::Blank::None) return;
+    DropStaleStep();
+    if (pendingStep_) return;
+    // As the click would: the step is read for the area as it is now.
+    ahead_->Settle();
+    const std::filesystem::path* next = NextPicturePath(show_);
+    if (next == nullptr) return;
+    earlyLoad_ = EarlyLoad{PendingStep{true, show_.SlidePos, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
+    worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio);
+}
+
+void ShowRunner::DropPressAhead() {
+    if (!std::exchange(earlyLoad_, std::nullopt)) return;
+    // What was read at the press says nothing of the file at a later click; the decode made
+    // ahead went into that load, so it is made again.
+    worker_.CancelStep();
+    ahead_->Schedule();
+}
+
+void ShowRunner::DropStaleStep() {
+    if (!pendingStep_) return;
+    if (show_.ShowRunning && show_.SlidePos == pendingStep_->pos) return;
+    pendingStep_.reset();
+    worker_.CancelStep();
+}
+
+void ShowRunner::RunStep(bool forward) {
+    if (forward) {
+        const bool starting = show_.ShowRunning && show_.SlidePos == -1;
+        ::SlideShow(show_, *this);
+        if (starting && show_.SlidePos == 0) {
+            emit started();
+        } else if (!show_.ShowRunning) {
+            emit ended();
+        }
+    } else {
+        ::SlideBack(show_, *this);
+    }
+    // The area painted its picture before the stepper moved on; the count and the next
+    // step are known only now.
+    emit changed();
+    // The step changes which picture the next forward step loads.
+    ahead_->Schedule();
+}
+
+void ShowRunner::CompleteStepIfLoaded() {
+    if (!pendingStep_) return;
+    std::optional<Prefetcher::StepLoad> load = worker_.TakeStep();
+    if (!load) return;
+    const bool forward = pendingStep_->forward;
+    DropStaleStep();
+    if (pendingStep_ && load->path == pendingStep_->path) {
+        pendingStep_.reset();
+        StepMark("loaded");
+        stepLoad_ = std::move(load);
+        RunStep(forward);
+        stepLoad_.reset();
+    }
+}
+
+void ShowRunner::OnWorkerNews() {
+    Guarded([this] {
+        // A load started at a press waits for its click.
+        CompleteStepIfLoaded();
+        emit news();
+        ahead_->WorkerNews();
+    });
+}
+
+bool ShowRunner::Unblank() {
+    if (area_.blank() == PictureView::Blank::None) return false;
+    area_.SetBlank(PictureView::Blank::None);
+    return true;
+}
+
+void ShowRunner::ToggleBlank(PictureView::Blank blank) {
+    // Another blank key switches to its colour; the same one again shows the picture.
+    area_.SetBlank(area_.blank() == blank ? PictureView::Blank::None : blank);
+}
+
+void ShowRunner::ShowChanged() {
+    DropStaleStep();
+    emit changed();
+}
+
+void ShowRunner::Stop() {
+    pendingStep_.reset();
+    earlyLoad_.reset();
+    worker_.CancelStep();
+    worker_.Cancel();
+}
+
+void ShowRunner::DrawCard(const std::u16string& text) {
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+    // Made at the area's logical size, in device pixels on a HiDPI screen.
+    const QImage card =
+        MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
+    area_.SetPicture(MakeShownImage(card));
+}
+
+void ShowRunner::LoadPicture(const std::filesystem::path& path) {
+    // The old picture goes first, so that two are never held at once; a failed load would
+    // empty the area anyway.
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+    if (!stepLoad_ || stepLoad_->path != path) {
+        // Every step's file is read on the worker (BeginStep): reading it here would freeze
+        // the windows on a slow or hung file.
+        qCritical("Sorimbel: a step's picture was asked for without the worker's read of it");
+        throw std::logic_error("a step's picture was not read on the worker");
+    }
+    Prefetcher::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
+    if (load.failure) std::rethrow_exception(load.failure);
+    area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
+    ahead_->Shown(path);
+    // Painted now rather than on the window's next update request, which waits for a timer.
+    area_.repaint();
+}
+
+void ShowRunner::ClearPicture() {
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+}
+
+void ShowRunner::ShowSettings() {
+    emit settingsWanted();
+}

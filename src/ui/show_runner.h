@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QSize>
+
+#include "display.h"
+#include "picture_view.h"
+#include "prefetcher.h"
+#include "show.h"
+
+class DecodeAhead;
+
+/// Runs the show of this run on the picture area: takes the clicks and the forward and back
+/// steps, has each step's picture read on the worker (from the press on, for a click) and
+/// takes the step once it is in, draws the cards and pictures, blanks and unblanks the
+/// area, and keeps the worker decoding ahead. The worker's news arrives here and nowhere
+/// else. The window's thread never opens a step's file.
+class ShowRunner : public QObject, public ShowDisplay {
+    Q_OBJECT
+public:
+    /// A runner with no show running, drawing on `area`.
+    explicit ShowRunner(PictureView& area);
+    ~ShowRunner() override;
+
+    /// The one show of the run.
+    [[nodiscard]] Show& State() { return show_; }
+    [[nodiscard]] const Show& State() const { return show_; }
+    /// The worker that reads the steps' pictures and decodes ahead.
+    [[nodiscard]] Prefetcher& Worker() { return worker_; }
+    /// True while the file of a step is still being read on the worker: the area keeps what
+    /// it shows, and further steps are ignored until the step completes.
+    [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
+
+    /// A click on the picture or a forward key: shows a blanked picture again, else steps.
+    void Click();
+    /// A back key: shows a blanked picture again, else steps back.
+    void Back();
+    /// Advances the show by one step.
+    void SlideShow();
+    /// Takes the show back one step.
+    void SlideBack();
+    /// The button went down on the picture: the step its click would make is read now.
+    void PressAhead();
+    /// The button came up: a read begun at the press that no step took is let go.
+    void DropPressAhead();
+    /// Blanks the area with `blank`, or shows the picture again when it is already so.
+    void ToggleBlank(PictureView::Blank blank);
+    /// The show changed outside a step (a rescan): a step it left behind is given up.
+    void ShowChanged();
+    /// The program is closing: nothing more is read or decoded.
+    void Stop();
+
+    // What the stepper draws with (see ShowDisplay).
+    void DrawCard(const std::u16string& text) override;
+    void LoadPicture(const std::filesystem::path& path) override;
+    void ClearPicture() override;
+    void ShowSettings() override;
+
+signals:
+    /// The start card of a new show has been drawn.
+    void started();
+    /// A forward step has left no show running (the end card).
+    void ended();
+    /// Where the show stands may have changed: after every step and a rescan.
+    void changed();
+    /// The worker has news (the next picture may be ready).
+    void news();
+    /// The end card asks for the settings window.
+    void settingsWanted();
+
+private:
+    /// The step whose picture the worker is reading.
+    struct PendingStep {
+        bool forward = true;
+        std::int32_t pos = 0;
+        std::filesystem::path path;
+        friend bool operator==(const PendingStep&, const PendingStep&) = default;
+    };
+    /// A load started at a press, for the step the click would make at this area's size.
+    struct EarlyLoad {
+        PendingStep step;
+        QSize area;
+        qreal ratio = 1;
+    };
+
+    /// Shows the picture again if the area is blank; returns whether it was.
+    bool Unblank();
+    /// Has the worker read the picture of the step that goes `forward` or back; the step is
+    /// taken when it comes.
+    void BeginStep(bool forward, const std::filesystem::path& path);
+    /// Runs the pending step if the worker's load for it is in.
+    void CompleteStepIfLoaded();
+    /// Moves the show one step forward or back, the step's picture (if any) at hand.
+    void RunStep(bool forward);
+    /// Gives up a pending step that the show has left behind (a new show, a rescan).
+    void DropStaleStep();
+    /// The worker's news, on this object's thread.
+    Q_INVOKABLE void OnWorkerNews();
+
+    PictureView& area_;
+    Show show_;
+    std::optional<PendingStep> pendingStep_;
+    std::optional<EarlyLoad> earlyLoad_;
+    std::optional<Prefetcher::StepLoad> stepLoad_;
+    DecodeAhead* ahead_ = nullptr;
+    // Last, so that its worker stops calling back before anything else goes.
+    Prefetcher worker_;
+};
