@@ -22,13 +22,16 @@ export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # The threaded parts (the worker that decodes ahead, and the windows that use it, the presenter's
-# view too, which shows its images) once more under ThreadSanitizer.
+# view too, which shows its images) once more under ThreadSanitizer, with the show model's
+# step lookup that the worker is given.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DSORIMBEL_SANITIZE=thread -DSORIMBEL_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target prefetch_tests ui_tests present_ui_tests
+cmake --build build-tsan -j"$jobs" --target show_tests worker_tests prefetch_tests ui_tests present_ui_tests
 export TSAN_OPTIONS=halt_on_error=1:suppressions=$top/tests/tsan.supp
 # Run outside ctest, they get its dead session bus here, so that no show reaches the desktop.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$top/build-tsan/no-session-bus
-for tests in build-tsan/tests/prefetch/prefetch_tests build-tsan/tests/ui/ui_tests build-tsan/tests/present/present_ui_tests; do
+for tests in build-tsan/tests/show/show_tests build-tsan/tests/picture/worker_tests \
+             build-tsan/tests/prefetch/prefetch_tests build-tsan/tests/ui/ui_tests \
+             build-tsan/tests/present/present_ui_tests; do
   QT_QPA_PLATFORM=offscreen "$tests"
 done
 
