@@ -29,6 +29,7 @@ for b in "${benches[@]}"; do
 done
 echo "== xclick/bench_xclick"
 if [ -n "$xserver" ]; then
+  # Every row, the 4K full-screen ones (on a server of their own) included.
   bash bench/xclick/bench_xclick.sh build-bench build-bench-timing
 else
   echo "Xvfb is not installed: the X-server click benchmark is skipped"

@@ -11,12 +11,16 @@
 //   bench_xclick warm WINDOW PID X Y FOLDER COUNT       clicks, each once the program is idle
 //   bench_xclick presenter WINDOW PID X Y FOLDER COUNT  the same, the presenter's view (P)
 //                                                       open for every other click
-//   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right twice, 8 ms apart
+//   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right, and again as soon as its picture shows
 //   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
 // SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
 // with the folder chosen; memory growth is counted from there.
 // SORIMBEL_XCLICK_FLOOR="WINDOW PID": the floor window, clicked before each warm click.
 // SORIMBEL_XCLICK_HOLD_MS: each click holds the button this long and is timed from its release.
+// SORIMBEL_XCLICK_AREA=WIDTHxHEIGHT: the program's picture area (831x612 unless full screen),
+// which the cold row's djpeg scale is chosen for.
+// SORIMBEL_XCLICK_FIGURES=FILE: each row's medians are also appended there, one "name value" a
+// line, for bench_xclick.sh to set two programs' figures side by side.
 
 #include <algorithm>
 #include <chrono>
@@ -62,9 +66,35 @@ constexpr auto kRest = 2s;
 constexpr auto kPollPause = 100us;
 // The window unchanged this long after the new picture: nothing more is coming.
 constexpr auto kSettled = 400ms;
-// The picture area's designed size, which the fit of every picture is made for.
+// The picture area's designed size, which the fit of every picture is made for unless
+// SORIMBEL_XCLICK_AREA says otherwise.
 constexpr int kAreaWidth = 831;
 constexpr int kAreaHeight = 612;
+
+struct Area {
+    int width = kAreaWidth;
+    int height = kAreaHeight;
+};
+
+Area PictureArea()
+{
+    Area area;
+    if (const char* given = std::getenv("SORIMBEL_XCLICK_AREA")) {
+        if (std::sscanf(given, "%dx%d", &area.width, &area.height) != 2) {
+            std::fprintf(stderr, "SORIMBEL_XCLICK_AREA is not WIDTHxHEIGHT: %s\n", given);
+            std::exit(2);
+        }
+    }
+    return area;
+}
+
+/// Appends "value name" to SORIMBEL_XCLICK_FIGURES, when it is set.
+void Figure(const std::string& name, double value)
+{
+    if (const char* file = std::getenv("SORIMBEL_XCLICK_FIGURES")) {
+        std::ofstream(file, std::ios::app) << value << ' ' << name << '\n';
+    }
+}
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -123,6 +153,15 @@ public:
             std::fprintf(stderr, "no X display\n");
             std::exit(1);
         }
+        // The window may be on another X screen than the display's default (the 4K floor is).
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
+            std::fprintf(stderr, "no window 0x%lx\n", window_);
+            std::exit(1);
+        }
+        root_ = attributes.root;
+        width_ = attributes.width;
+        height_ = attributes.height;
     }
     ~Screen() { XCloseDisplay(display_); }
 
@@ -145,11 +184,10 @@ public:
             return {};
         }
         // Read from the screen over the window, which every server can give in one piece.
-        const Window root = DefaultRootWindow(display_);
         int x = 0, y = 0;
         Window child = 0;
-        XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
-        XImage* image = XGetImage(display_, root, x, y, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XTranslateCoordinates(display_, window_, root_, 0, 0, &x, &y, &child);
+        XImage* image = XGetImage(display_, root_, x, y, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image == nullptr) {
             return {};
         }
@@ -161,7 +199,14 @@ public:
     {
         int root_x = 0, root_y = 0;
         Window child = 0;
-        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x_, y_, &root_x, &root_y, &child);
+        XTranslateCoordinates(display_, window_, root_, x_, y_, &root_x, &root_y, &child);
+        Window pointer_root = 0;
+        int ignored = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(display_, root_, &pointer_root, &child, &ignored, &ignored, &ignored, &ignored, &buttons)) {
+            // The pointer is on another X screen, and XTest moves it only within its own.
+            XWarpPointer(display_, None, root_, 0, 0, 0, 0, root_x, root_y);
+        }
         XTestFakeMotionEvent(display_, -1, root_x, root_y, CurrentTime);
         XSync(display_, False);
     }
@@ -186,6 +231,12 @@ public:
     }
     void PressRight() { Press(XK_Right); }
     void PressP() { Press(XK_p); }
+    /// Moves the point read and clicked to the window's centre.
+    void AimAtCentre()
+    {
+        x_ = width_ / 2;
+        y_ = height_ / 2;
+    }
 
 private:
     void Press(KeySym key)
@@ -198,6 +249,9 @@ private:
 
     Display* display_;
     Window window_;
+    Window root_ = 0;
+    int width_ = 0;
+    int height_ = 0;
     Clock::time_point last_click_;
     int x_;
     int y_;
@@ -263,7 +317,7 @@ double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start)
 }
 
 /// The smallest DCT scale n/8 at which the picture in `file` still covers its fit in the area.
-int FitScaleEighths(const std::vector<unsigned char>& jpeg)
+int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area)
 {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -274,7 +328,7 @@ int FitScaleEighths(const std::vector<unsigned char>& jpeg)
     const long width = cinfo.image_width;
     const long height = cinfo.image_height;
     jpeg_destroy_decompress(&cinfo);
-    const FitRect fit = FitPicture(static_cast<int>(width), static_cast<int>(height), kAreaWidth, kAreaHeight);
+    const FitRect fit = FitPicture(static_cast<int>(width), static_cast<int>(height), area.width, area.height);
     for (int n = 1; n < 8; ++n) {
         if ((width * n + 7) / 8 >= fit.width && (height * n + 7) / 8 >= fit.height) {
             return n;
@@ -364,7 +418,7 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
 }
 
 void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio,
-           const std::vector<double>& scaled_ratio = {})
+           const std::vector<double>& scaled_ratio = {}, int eighths = 0)
 {
     if (ms.empty()) {
         return;
@@ -373,9 +427,12 @@ void Print(const char* what, const std::vector<double>& ms, const std::vector<do
     const Spread r = SpreadOf(ratio);
     std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx (%.3f-%.3f) of a full decode", what, t.median, t.low, t.high,
                 r.median, r.low, r.high);
+    Figure(std::string(what) + ", ms", t.median);
+    Figure(std::string(what) + ", over a full decode", r.median);
     if (!scaled_ratio.empty()) {
         const Spread d = SpreadOf(scaled_ratio);
-        std::printf(", %.3fx (%.3f-%.3f) of djpeg at the fit's scale", d.median, d.low, d.high);
+        std::printf(", %.3fx (%.3f-%.3f) of djpeg -scale %d/8", d.median, d.low, d.high, eighths);
+        Figure(std::string(what) + ", over djpeg -scale " + std::to_string(eighths) + "/8", d.median);
     }
     std::printf(", n=%zu\n", ms.size());
 }
@@ -387,6 +444,7 @@ void PrintTimes(const char* what, const std::vector<double>& ms)
     }
     const Spread t = SpreadOf(ms);
     std::printf("  %-34s %6.1f ms (%.1f-%.1f), n=%zu\n", what, t.median, t.low, t.high, ms.size());
+    Figure(std::string(what) + ", ms", t.median);
 }
 
 /// `what` over `reference`, click by click, and of the medians.
@@ -398,9 +456,12 @@ void PrintRatio(const char* what, const std::vector<double>& ms, const std::vect
     }
     const Spread t = SpreadOf(ms);
     const Spread p = SpreadOf(pair_ratio);
+    const double medians = t.median / SpreadOf(reference).median;
     std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx %s (pairs %.3f-%.3f, medians %.3fx), n=%zu\n", what,
-                t.median, t.low, t.high, p.median, over, p.low, p.high, t.median / SpreadOf(reference).median,
-                ms.size());
+                t.median, t.low, t.high, p.median, over, p.low, p.high, medians, ms.size());
+    Figure(std::string(what) + ", ms", t.median);
+    Figure(std::string(what) + ", over " + over + " (pairs)", p.median);
+    Figure(std::string(what) + ", over " + over + " (medians)", medians);
 }
 
 /// The floor window's click (bench_xclick.sh keeps it open beside the program), from
@@ -408,8 +469,10 @@ void PrintRatio(const char* what, const std::vector<double>& ms, const std::vect
 class Floor {
 public:
     Floor(Window window, int pid, std::chrono::milliseconds hold)
-        : screen_(window, kAreaWidth / 2, kAreaHeight / 2), pid_(pid), hold_(hold)
+        : screen_(window, 0, 0), pid_(pid), hold_(hold)
     {
+        // The floor is the size of the area it stands for, which SORIMBEL_XCLICK_AREA may say.
+        screen_.AimAtCentre();
     }
 
     /// The floor's next click, timed to its last changed pixel.
@@ -470,6 +533,7 @@ int Run(const std::string& mode, char** argv)
     screen.MoveThere();
 
     std::vector<double> ms, ratio, scaled_ratio, first_ms, first_ratio;
+    int eighths = 0;
     // The presenter's view: clicks with it open, without, and each open one over the next.
     std::vector<double> open_ms, closed_ms, pair_ratio;
     bool view_open = false;
@@ -501,11 +565,14 @@ int Run(const std::string& mode, char** argv)
         auto start = Clock::now();
         Seen seen;
         if (mode == "cold") {
+            // A press while a step is still being read is dropped, so the second comes the
+            // moment the first step's picture is there: before the decode ahead begins
+            // (20 ms after a paint), it finds none made for it. Timed from the second press.
             screen.PressRight();
-            std::this_thread::sleep_for(8ms);
+            const Seen first = WaitForNewPicture(screen, shown, 2 * count, start);
+            start = Clock::now();
             screen.PressRight();
-            // The step paints at once, so the first picture always shows before the second.
-            seen = WaitForNewPicture(screen, shown, 2 * count, start, 2, 10s);
+            seen = WaitForNewPicture(screen, first.picture, 2 * count, start);
         } else {
             start = screen.Click(Hold());
             seen = WaitForNewPicture(screen, shown, pictures, start);
@@ -529,7 +596,8 @@ int Run(const std::string& mode, char** argv)
             floor_ratio.push_back(seen.ms / floor_ms.back());
         }
         if (mode == "cold") {
-            scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, FitScaleEighths(ReadPictureFile(file))));
+            eighths = FitScaleEighths(ReadPictureFile(file), PictureArea());
+            scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, eighths));
         }
         if (mode == "presenter" && i > 0) {
             (view_open ? open_ms : closed_ms).push_back(seen.ms);
@@ -551,13 +619,14 @@ int Run(const std::string& mode, char** argv)
             std::printf("  peak memory: %.1f MB with the folder chosen (peak reset), %.1f MB after four pictures "
                         "(+%.1f MB)\n",
                         base_hwm / 1024.0, after_four_hwm / 1024.0, (after_four_hwm - base_hwm) / 1024.0);
+            Figure("peak memory growth over four pictures, MB", (after_four_hwm - base_hwm) / 1024.0);
         }
         if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) PrintBreakdown(log, timed_clicks);
     } else if (mode == "presenter") {
         PrintTimes("click, view closed", closed_ms);
         PrintRatio("click, presenter's view open", open_ms, closed_ms, pair_ratio);
     } else if (mode == "cold") {
-        Print("two steps 8 ms apart, to the second", ms, ratio, scaled_ratio);
+        Print("the second of two steps back to back", ms, ratio, scaled_ratio, eighths);
     } else {
         Print("floor: swap two held images", ms, ratio);
     }

@@ -1,6 +1,7 @@
 // The floor of a click on this X server: a window the size of the picture area that only swaps
 // two images it already holds at the fitted size, painted as the picture area paints.
-// Usage: xclick_floor WIDTH HEIGHT (of the pictures it stands for)
+// Usage: xclick_floor WIDTH HEIGHT [AREA_WIDTH AREA_HEIGHT]
+//   WIDTH HEIGHT: of the pictures it stands for; the area: 831 x 612 unless given (full screen)
 
 #include <cstdlib>
 
@@ -17,12 +18,12 @@ namespace {
 
 class Floor : public QWidget {
 public:
-    Floor(int width, int height)
+    Floor(int width, int height, int area_width, int area_height)
     {
         setWindowTitle(QStringLiteral("floor"));
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(831, 612);
-        fit_ = FitPicture(width, height, 831, 612);
+        setFixedSize(area_width, area_height);
+        fit_ = FitPicture(width, height, area_width, area_height);
         for (int i = 0; i < 2; ++i) {
             images_[i] = QImage(fit_.width, fit_.height, QImage::Format_RGB32);
             // Grain everywhere, so the copy is not of a flat image; the patch at the centre.
@@ -63,10 +64,12 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
+    if (argc != 3 && argc != 5) {
         return 2;
     }
-    Floor floor(std::atoi(argv[1]), std::atoi(argv[2]));
+    const bool area = argc == 5;
+    Floor floor(std::atoi(argv[1]), std::atoi(argv[2]), area ? std::atoi(argv[3]) : 831,
+                area ? std::atoi(argv[4]) : 612);
     floor.show();
     return app.exec();
 }
