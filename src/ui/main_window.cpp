@@ -322,16 +322,17 @@ void TForm1::SchedulePrefetch() {
 }
 
 void TForm1::StartPrefetch() {
-    // A larger decode of the picture on screen goes first, and the pending step's own load
-    // (or the one begun at a press); their ends start this again.
-    if (refitPending_ || pendingStep_ || earlyLoad_) return;
+    // The pending step's own load (or the one begun at a press) goes first; its end starts
+    // this again. A larger decode of the picture on screen needs no such wait: the worker
+    // serves it before any decode ahead.
+    if (pendingStep_ || earlyLoad_) return;
     const std::filesystem::path* next = isVisible() ? NextPicturePath(show_) : nullptr;
     if (next != nullptr) {
         prefetchArea_ = image1_->PaintArea();
         prefetchRatio_ = image1_->devicePixelRatioF();
-        prefetch_.Request(*next, prefetchArea_, prefetchRatio_);
+        prefetch_.DecodeAhead(*next, prefetchArea_, prefetchRatio_);
     } else {
-        prefetch_.Cancel();
+        prefetch_.CancelAhead();
     }
 }
 
@@ -350,11 +351,11 @@ void TForm1::SettleArea() {
 
 void TForm1::DecodeShownLarger() {
     if (shownPath_.empty()) {
-        image1_->TakeDecode(prefetch_, shownPath_);
+        image1_->AdoptDecode(prefetch_, shownPath_);
         return;
     }
     refitPending_ = true;
-    prefetch_.Request(shownPath_, image1_->PaintArea(), image1_->devicePixelRatioF());
+    prefetch_.Refit(shownPath_, image1_->PaintArea(), image1_->devicePixelRatioF());
 }
 
 void TForm1::OnPrefetchFinished() {
@@ -363,7 +364,7 @@ void TForm1::OnPrefetchFinished() {
 
 void TForm1::CompleteStepIfLoaded() {
     if (!pendingStep_) return;
-    std::optional<Prefetcher::StepLoad> load = prefetch_.TakeStep();
+    std::optional<PictureWorker::StepLoad> load = prefetch_.TakeStep();
     if (!load) return;
     const bool forward = pendingStep_->forward;
     if (StepStillPending() && load->path == pendingStep_->path) {
@@ -381,18 +382,18 @@ void TForm1::PrefetchFinished() {
     // The next picture may be ready for the presenter now.
     RefreshPresenter();
     if (!refitPending_) return;
-    // News of a decode asked for before the larger one (the next picture's) may come first.
-    if (!prefetch_.HasResultFor(shownPath_) && prefetch_.DecodeToCome()) return;
+    // News of another job (the next picture's decode, an earlier refit) may come first.
+    if (prefetch_.RefitToCome()) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
-    image1_->TakeDecode(prefetch_, shownPath_);
-    StartPrefetch();
+    image1_->AdoptDecode(prefetch_, shownPath_);
 }
 
 void TForm1::DrawCard(const std::u16string& text) {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
+    prefetch_.CancelRefit();
     // Made at the area's logical size, in device pixels on a HiDPI screen.
     const QImage card = MakeCard(image1_->width(), image1_->height(), QString::fromStdU16String(text),
                                  image1_->devicePixelRatioF());
@@ -405,10 +406,11 @@ void TForm1::LoadPicture(const std::filesystem::path& path) {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
+    prefetch_.CancelRefit();
     // Read on the worker, with the decode made ahead when it is of this very version.
     std::unique_ptr<JpegPicture> picture;
     if (stepLoad_ && stepLoad_->path == path) {
-        Prefetcher::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
+        PictureWorker::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
         if (load.failure) std::rethrow_exception(load.failure);
         picture = std::move(load.picture);
     } else {
@@ -425,6 +427,7 @@ void TForm1::ClearPicture() {
     image1_->SetPicture(nullptr);
     shownPath_.clear();
     refitPending_ = false;
+    prefetch_.CancelRefit();
 }
 
 void TForm1::ShowSettings() {
@@ -445,7 +448,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     pendingStep_.reset();
     earlyLoad_.reset();
     prefetch_.CancelStep();
-    prefetch_.Cancel();
+    prefetch_.CancelAhead();
+    prefetch_.CancelRefit();
     screenSaver_.ReleaseNow();
     idleInhibitor_->SetHeld(false);
     QMainWindow::closeEvent(event);

@@ -15,7 +15,7 @@
 #include "display.h"
 #include "picture_view.h"
 #include "presenter_placement.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "screen_saver_inhibitor.h"
 #include "wayland_idle_inhibitor.h"
 #include "show.h"
@@ -56,7 +56,7 @@ public:
     /// Tells the windows that mirror the show that it changed outside a step (a rescan).
     void ShowChanged();
     /// The worker that decodes the next step's picture ahead.
-    [[nodiscard]] Prefetcher& Prefetch() { return prefetch_; }
+    [[nodiscard]] PictureWorker& Prefetch() { return prefetch_; }
     /// True while the file of a step is still being read on the worker: the area keeps what
     /// it shows, and further steps are ignored until the step completes.
     [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
@@ -184,7 +184,7 @@ private:
         qreal ratio = 1;
     };
     std::optional<EarlyLoad> earlyLoad_;
-    std::optional<Prefetcher::StepLoad> stepLoad_;
+    std::optional<PictureWorker::StepLoad> stepLoad_;
     // Last, so that its worker stops calling back before anything else goes.
-    Prefetcher prefetch_;
+    PictureWorker prefetch_;
 };

@@ -17,7 +17,7 @@ class QEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
-class Prefetcher;
+class PictureWorker;
 
 /// The picture area: paints its current picture fitted into itself (window colour around
 /// it, or everywhere when it has none) and reports clicks.
@@ -43,9 +43,9 @@ public:
     /// larger paints the pixels at hand scaled and emits needsDecode instead. A picture's
     /// first paint always decodes what its fit needs.
     void SetDecodeElsewhere(bool on) { decodeElsewhere_ = on; }
-    /// Takes the decode that `prefetcher` made of `path` after needsDecode; when it is not
-    /// of this picture's file, the next paint decodes here. Repaints either way.
-    void TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path);
+    /// Adopts the refit that `worker` made of `path` after needsDecode; when it is not of
+    /// this picture's file, the next paint decodes here. Repaints either way.
+    void AdoptDecode(PictureWorker& worker, const std::filesystem::path& path);
     /// Covers the area with one colour, or (None) shows the picture again; the picture
     /// itself stays as it is.
     void SetBlank(Blank blank);

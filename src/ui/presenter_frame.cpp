@@ -5,10 +5,10 @@
 
 #include "next_step.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "stepper.h"
 
-PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetcher& prefetcher) {
+PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker) {
     PresenterFrame frame;
     switch (area.blank()) {
     case PictureView::Blank::Black:
@@ -23,7 +23,7 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetc
         break;
     }
     if (const std::filesystem::path* next = NextPicturePath(show)) {
-        frame.next = prefetcher.ReadyImageFor(*next);
+        frame.next = worker.ReadyImageFor(*next);
     } else if (show.ShowRunning) {
         frame.nextText = QString::fromStdU16String(show.SlidePos < 0 ? kStartCardText : kEndCardText);
     }

@@ -12,7 +12,7 @@
 #include "jpeg_picture.h"
 #include "next_step.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "jpeg_maker.h"
 #include "next_step.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ protected:
     void WaitForPrefetch()
     {
         const fs::path next = Next();
-        ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
+        ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasAheadFor(next); }));
     }
 
     [[nodiscard]] QColor ColourOf(const fs::path& path)
@@ -108,7 +108,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
     // The file changes before the click that does come: the press's read must not stand in
     // for it, and the decode made ahead is made again.
     WriteSolidJpeg(next, QSize(800, 500), QColor(240, 240, 40));
-    ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
+    ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasAheadFor(next); }));
     ClickImage1();
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(Near(QColor(Shot().pixel(kCentre)), QColor(240, 240, 40)));
@@ -199,7 +199,7 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
         if (c.replaced) {
             // Not this version of the file: its decode is not taken; the pixels at hand stay.
             ASSERT_TRUE(Eventually([&] {
-                return !Form1().Prefetch().HasResultFor(shown) && Form1().Prefetch().HasResultFor(Next());
+                return !Form1().Prefetch().HasAheadFor(shown) && Form1().Prefetch().HasAheadFor(Next());
             }));
             EXPECT_EQ(Taken(), taken);
         } else {

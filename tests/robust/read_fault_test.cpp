@@ -29,7 +29,7 @@
 #include "jpeg_surgery.h"
 #include "main_window.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "presenter_window.h"
 #include "robust_files.h"
 #include "temp_folder.h"
@@ -259,7 +259,7 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds)
         w.Start();
         ASSERT_TRUE(WaitUntil([&] { return OpensSinceFailReads() >= 1; })) << "never read ahead";
         if (c.from_open == 2) {
-            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Prefetch().HasResultFor(entry_); }));
+            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Prefetch().HasAheadFor(entry_); }));
         }
         QTest::mouseClick(&w.Image1(), Qt::LeftButton);
         ASSERT_TRUE(w.Form1().StepPending());
