@@ -53,7 +53,6 @@ TForm1::TForm1(QWidget* parent)
     connect(image1_, &PictureView::released, this, [this] { Guarded([this] { DropEarlyLoad(); }); });
     connect(image1_, &PictureView::drawFailed, this,
             [](const QString& message) { Guarded([&message] { ReportError(message); }); });
-    image1_->SetDecodeElsewhere(true);
     cursor_ = new IdleCursor(*image1_);
     idleInhibitor_ = new WaylandIdleInhibitor(*this);
     connect(image1_, &PictureView::needsDecode, this, [this] { Guarded([this] { DecodeShownLarger(); }); });

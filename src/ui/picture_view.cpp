@@ -52,7 +52,7 @@ void PictureView::Refit() {
         // The fit stays in logical pixels; the picture is resampled to the device's pixels
         // under it, so a HiDPI screen shows it sharp in the same place.
         const QSize target = DecodeTarget(fit_, ratio);
-        if (decodeElsewhere_ && onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
+        if (onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
             // The old pixels, scaled, until the larger decode comes.
             scaled_ = picture_->ScaledFromKept(target);
             if (!scaled_.isNull()) emit needsDecode();
