@@ -27,7 +27,7 @@
 #include "step_plan.h"
 #include "photo_jpeg.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "read_file.h"
 #include "scan.h"
 #include "start.h"
@@ -119,7 +119,7 @@ public:
             QCoreApplication::processEvents();
             // Asked for a moment after the step's paint, so looked up afresh each time.
             const fs::path* next = NextPicturePath(State());
-            if (next == nullptr || Form1().Prefetch().HasResultFor(*next)) {
+            if (next == nullptr || Form1().Worker().HasAheadFor(*next)) {
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -152,8 +152,8 @@ void ClickToPixels(Windows& windows, const fs::path& dir)
         std::vector<double> cold[2], cold_ratio[2];
         for (int pair = 0; pair < c.pairs; ++pair) {
             const int policy = pair % 2;
-            windows.Form1().Prefetch().SetWhenBusy(policy == 0 ? Prefetcher::WhenBusy::Wait
-                                                               : Prefetcher::WhenBusy::DecodeHere);
+            windows.Form1().Worker().SetWhenBusy(policy == 0 ? PictureWorker::WhenBusy::Wait
+                                                               : PictureWorker::WhenBusy::DecodeHere);
             windows.WaitForPrefetch();
             const double prefetched = windows.Click();
             // Clicked again at once: the event loop has just handed the worker this file.
@@ -182,7 +182,7 @@ void ClickToPixels(Windows& windows, const fs::path& dir)
         print("prefetched", warm, warm_ratio);
         print("cold, wait", cold[0], cold_ratio[0]);
         print("cold, here", cold[1], cold_ratio[1]);
-        windows.Form1().Prefetch().SetWhenBusy(Prefetcher::WhenBusy::Wait);
+        windows.Form1().Worker().SetWhenBusy(PictureWorker::WhenBusy::Wait);
         while (windows.State().ShowRunning) {
             (void)windows.Click();
         }

@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     Forms forms = CreateForms(MakeClockKeySource());
     forms.Form1->show();
     const int status = QApplication::exec();
-    if (forms.Form1->Prefetch().Busy()) {
+    if (forms.Form1->Worker().Busy()) {
         // A worker still in a read (a hung share) would run on under the destructors of
         // everything it uses: leave at once, nothing is left to save.
         std::fflush(nullptr);

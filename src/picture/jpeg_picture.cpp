@@ -49,7 +49,7 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
         if (bytes == decode->head) {
             picture->ReadHeader(bytes);
             picture->empty_ = false;
-            picture->head_ = std::move(bytes);
+            picture->decode_.head = std::move(bytes);
             picture->took_decode_ = true;
             picture->AdoptDecode(std::move(*decode));
             return picture;
@@ -61,7 +61,7 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
     const std::size_t header = picture->ReadHeader(bytes);
     picture->empty_ = bytes.empty();
     const std::size_t head = std::min(bytes.size(), std::max(header, kHeadBytes));
-    picture->head_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
+    picture->decode_.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
     picture->bytes_ = std::move(bytes);
     return picture;
 }
@@ -100,7 +100,8 @@ bool JpegPicture::ReadAgain()
         return false;
     }
     // Same size and times, other bytes: not the version loaded either.
-    if (bytes_.size() < head_.size() || !std::equal(head_.begin(), head_.end(), bytes_.begin())) {
+    const std::vector<unsigned char>& head = decode_.head;
+    if (bytes_.size() < head.size() || !std::equal(head.begin(), head.end(), bytes_.begin())) {
         bytes_.clear();
         return false;
     }
@@ -112,43 +113,43 @@ QImage JpegPicture::Scaled(QSize target)
     if (empty_) {
         throw PictureError("Cannot draw the picture: the file is empty");
     }
-    if (failure_) {
-        throw PictureError(*failure_);
+    if (decode_.failure) {
+        throw PictureError(*decode_.failure);
     }
     if (target.isEmpty()) {
         return QImage();
     }
-    if (resampled_.size() == target) {
-        return resampled_;
+    if (decode_.resampled.size() == target) {
+        return decode_.resampled;
     }
     if (NeedsDecode(target) && bytes_.empty() && !ReadAgain()) {
         if (Kept().isNull()) {
             throw PictureError("Cannot draw the picture: the file has changed or cannot be read");
         }
         // The file changed or went since: the pixels at hand are all there will be.
-        decoded_is_largest_ = true;
+        decode_.is_largest = true;
     }
     if (NeedsDecode(target)) {
         // Dropped before anything new is made, so that two sizes are never held at once.
-        decoded_ = QImage();
-        resampled_ = QImage();
+        decode_.image = QImage();
+        decode_.resampled = QImage();
         Decode(target);
     }
     const QImage from = Kept();
     if (from.size() == target) {
-        resampled_ = from;
-        return resampled_;
+        decode_.resampled = from;
+        return decode_.resampled;
     }
     QImage scaled = from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) {
         throw PictureError("Cannot draw the picture: not enough memory");
     }
-    resampled_ = scaled;
+    decode_.resampled = scaled;
     // Once resampled, only the resample is kept: another size decodes again (from the same
     // version of the file), so that a shown picture and the next one cost the fits' pixels
     // and not the larger decodes'. The largest decode there is stays: nothing could replace it.
-    if (!decoded_is_largest_) {
-        decoded_ = QImage();
+    if (!decode_.is_largest) {
+        decode_.image = QImage();
     }
     return scaled;
 }
@@ -168,29 +169,29 @@ void JpegPicture::Decode(QSize target)
     try {
         // The scale is chosen for the stored picture, then the decode is turned upright
         // once and kept that way.
-        decoded_ = ToUpright(DecodeJpeg(bytes_, OrientedSize(target, orientation_)), orientation_);
-        if (decoded_.isNull()) {
+        decode_.image = ToUpright(DecodeJpeg(bytes_, OrientedSize(target, orientation_)), orientation_);
+        if (decode_.image.isNull()) {
             throw PictureError("Cannot draw the picture: not enough memory");
         }
     } catch (const PictureError& error) {
         // The bytes do not change, so neither would the next attempt.
-        failure_ = error.what();
-        decoded_ = QImage();
+        decode_.failure = error.what();
+        decode_.image = QImage();
         throw;
     }
     // A decode that falls short is already the largest the decoder will make.
-    decoded_is_largest_ = !Covers(decoded_, target);
+    decode_.is_largest = !Covers(decode_.image, target);
 }
 
 bool JpegPicture::NeedsDecode(QSize target) const
 {
-    return !empty_ && !failure_ && !target.isEmpty() && resampled_.size() != target &&
-           !Covers(decoded_, target) && !decoded_is_largest_;
+    return !empty_ && !decode_.failure && !target.isEmpty() && decode_.resampled.size() != target &&
+           !Covers(decode_.image, target) && !decode_.is_largest;
 }
 
 QImage JpegPicture::Kept() const
 {
-    return decoded_.isNull() ? resampled_ : decoded_;
+    return decode_.image.isNull() ? decode_.resampled : decode_.image;
 }
 
 QImage JpegPicture::ScaledFromKept(QSize target) const
@@ -204,15 +205,16 @@ QImage JpegPicture::ScaledFromKept(QSize target) const
 
 JpegDecode JpegPicture::TakeDecode()
 {
-    JpegDecode decode{std::exchange(decoded_, QImage()), std::exchange(decoded_is_largest_, false),
-                      std::exchange(failure_, std::nullopt), std::exchange(resampled_, QImage()), head_};
+    JpegDecode decode = std::exchange(decode_, JpegDecode{});
+    // The head still tells this picture's version of the file.
+    decode_.head = decode.head;
     return decode;
 }
 
 void JpegPicture::AdoptDecode(JpegDecode decode)
 {
-    decoded_ = std::move(decode.image);
-    decoded_is_largest_ = decode.is_largest;
-    failure_ = std::move(decode.failure);
-    resampled_ = std::move(decode.resampled);
+    // The head stays this picture's own: the caller has checked that it is the same.
+    std::vector<unsigned char> head = std::move(decode_.head);
+    decode_ = std::move(decode);
+    decode_.head = std::move(head);
 }

@@ -59,7 +59,7 @@ public:
     /// Which version of the file Load read (all zero for FromBytes).
     [[nodiscard]] const FileIdentity& identity() const { return identity_; }
     /// The first bytes Load read, past the end of the header (see JpegDecode::head).
-    [[nodiscard]] const std::vector<unsigned char>& head() const { return head_; }
+    [[nodiscard]] const std::vector<unsigned char>& head() const { return decode_.head; }
     /// True when Load took the decode it was given.
     [[nodiscard]] bool TookDecode() const { return took_decode_; }
 
@@ -91,7 +91,7 @@ public:
 private:
     /// Fills bytes_ from the file again when it is still the version loaded; false if not.
     [[nodiscard]] bool ReadAgain();
-    /// Decodes bytes_ for `target` into decoded_, then lets go of the bytes; a failure is kept.
+    /// Decodes bytes_ for `target` into decode_, then lets go of the bytes; a failure is kept.
     void Decode(QSize target);
     /// The best pixels at hand: the decode, or else its last resample.
     [[nodiscard]] QImage Kept() const;
@@ -106,14 +106,8 @@ private:
     bool empty_ = true;
     QSize size_{0, 0};
     int orientation_ = 1;
-    /// Null once resampled_ is made from it, unless it is the largest.
-    QImage decoded_;
-    /// No scale gives more pixels than decoded_ (or resampled_) holds.
-    bool decoded_is_largest_ = false;
-    std::optional<std::string> failure_;
-    /// The last resample of decoded_, so drawing at that size again costs nothing.
-    QImage resampled_;
+    /// What decoding has produced, and the head of the bytes it was made from.
+    JpegDecode decode_;
     FileIdentity identity_;
-    std::vector<unsigned char> head_;
     bool took_decode_ = false;
 };

@@ -5,13 +5,12 @@
 
 #include "guarded.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "step_plan.h"
 
-DecodeAhead::DecodeAhead(Prefetcher& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
+DecodeAhead::DecodeAhead(PictureWorker& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
                          QObject* parent)
     : QObject(parent), worker_(worker), area_(area), show_(show), stepOut_(std::move(stepOut)) {
-    area_.SetDecodeElsewhere(true);
     connect(&area_, &PictureView::needsDecode, this, [this] { Guarded([this] { RefitShown(); }); });
     // One request at the end of a burst of changes.
     areaSettling_.setSingleShot(true);
@@ -36,9 +35,9 @@ void DecodeAhead::Start() {
     if (next != nullptr) {
         askedArea_ = area_.PaintArea();
         askedRatio_ = area_.devicePixelRatioF();
-        worker_.Request(*next, askedArea_, askedRatio_);
+        worker_.DecodeAhead(*next, askedArea_, askedRatio_);
     } else {
-        worker_.Cancel();
+        worker_.CancelAhead();
     }
 }
 
@@ -54,25 +53,26 @@ void DecodeAhead::Settle() {
 }
 
 void DecodeAhead::Shown(const std::filesystem::path& path) {
+    // A refit of the picture that leaves would only hold its pixels in the worker's slot.
+    if (std::exchange(refitPending_, false)) worker_.CancelRefit();
     shownPath_ = path;
-    refitPending_ = false;
 }
 
 void DecodeAhead::RefitShown() {
     if (shownPath_.empty()) {
-        area_.TakeDecode(worker_, shownPath_);
+        area_.AdoptDecode(worker_, shownPath_);
         return;
     }
     refitPending_ = true;
-    worker_.Request(shownPath_, area_.PaintArea(), area_.devicePixelRatioF());
+    worker_.Refit(shownPath_, area_.PaintArea(), area_.devicePixelRatioF());
 }
 
 void DecodeAhead::WorkerNews() {
-    if (!refitPending_) return;
-    // News of a decode asked for before the larger one (the next picture's) may come first.
-    if (!worker_.HasResultFor(shownPath_) && worker_.DecodeToCome()) return;
+    // The news may be of another job (the step's, the next picture's).
+    if (!refitPending_ || worker_.RefitToCome()) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
-    area_.TakeDecode(worker_, shownPath_);
+    area_.AdoptDecode(worker_, shownPath_);
+    // The next picture waited for the refit: the click after a resize needs both.
     Start();
 }

@@ -10,7 +10,7 @@
 #include "show.h"
 
 class PictureView;
-class Prefetcher;
+class PictureWorker;
 
 /// Keeps the worker decoding, at the picture area's size, what the next click will need: the
 /// next step's picture, and the picture on screen again larger once the area has outgrown
@@ -21,7 +21,7 @@ class DecodeAhead : public QObject {
 public:
     /// Decodes for `area` the next picture of `show`, but never while `stepOut` says that a
     /// step's own load is out (the step takes the decode made ahead, and asks again after).
-    DecodeAhead(Prefetcher& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
+    DecodeAhead(PictureWorker& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
                 QObject* parent = nullptr);
 
     /// After a step: the next picture, a little after the step's own paint.
@@ -43,7 +43,7 @@ private:
     /// Has the picture on screen decoded larger on the worker.
     void RefitShown();
 
-    Prefetcher& worker_;
+    PictureWorker& worker_;
     PictureView& area_;
     const Show& show_;
     std::function<bool()> stepOut_;

@@ -133,7 +133,7 @@ void TForm1::ShowChanged() {
     runner_->ShowChanged();
 }
 
-Prefetcher& TForm1::Prefetch() {
+PictureWorker& TForm1::Worker() {
     return runner_->Worker();
 }
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "show.h"
 
 class IdleCursor;
@@ -50,7 +50,7 @@ public:
     /// Tells the windows that mirror the show that it changed outside a step (a rescan).
     void ShowChanged();
     /// The worker that reads each step's picture and decodes the next one ahead.
-    [[nodiscard]] Prefetcher& Prefetch();
+    [[nodiscard]] PictureWorker& Worker();
     /// True while the file of a step is still being read on the worker.
     [[nodiscard]] bool StepPending() const;
 

@@ -51,8 +51,8 @@ void PictureView::Refit() {
     if (fit_.width > 0 && fit_.height > 0) {
         // The fit stays in logical pixels; the picture is resampled to the device's pixels
         // under it, so a HiDPI screen shows it sharp in the same place.
-        const QSize target(qRound(fit_.width * ratio), qRound(fit_.height * ratio));
-        if (decodeElsewhere_ && onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
+        const QSize target = DecodeTarget(fit_, ratio);
+        if (onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
             // The old pixels, scaled, until the larger decode comes.
             scaled_ = picture_->ScaledFromKept(target);
             if (!scaled_.isNull()) emit needsDecode();
@@ -65,9 +65,9 @@ void PictureView::Refit() {
     scaledRatio_ = ratio;
 }
 
-void PictureView::TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path) {
+void PictureView::AdoptDecode(PictureWorker& worker, const std::filesystem::path& path) {
     if (!picture_) return;
-    if (!picture_->TakeDecode(prefetcher, path)) decodeHere_ = true;
+    if (!picture_->AdoptDecode(worker, path)) decodeHere_ = true;
     scaledFor_ = QSize();
     update();
 }

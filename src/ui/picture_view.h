@@ -17,7 +17,7 @@ class QEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QResizeEvent;
-class Prefetcher;
+class PictureWorker;
 
 /// The picture area: paints its current picture fitted into itself (window colour around
 /// it, or everywhere when it has none) and reports clicks.
@@ -39,13 +39,9 @@ public:
     /// The area pictures are fitted into, in logical pixels; they are resampled to the fit
     /// times devicePixelRatioF().
     [[nodiscard]] QSize PaintArea() const { return size(); }
-    /// While on, a paint of the picture already on screen that would first have to decode it
-    /// larger paints the pixels at hand scaled and emits needsDecode instead. A picture's
-    /// first paint always decodes what its fit needs.
-    void SetDecodeElsewhere(bool on) { decodeElsewhere_ = on; }
-    /// Takes the decode that `prefetcher` made of `path` after needsDecode; when it is not
-    /// of this picture's file, the next paint decodes here. Repaints either way.
-    void TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path);
+    /// Adopts the refit that `worker` made of `path` after needsDecode; when it is not of
+    /// this picture's file, the next paint decodes here. Repaints either way.
+    void AdoptDecode(PictureWorker& worker, const std::filesystem::path& path);
     /// Covers the area with one colour, or (None) shows the picture again; the picture
     /// itself stays as it is.
     void SetBlank(Blank blank);
@@ -57,7 +53,10 @@ public:
 signals:
     /// The area has just been painted.
     void painted();
-    /// The picture needs decoding at the area's new size (see SetDecodeElsewhere).
+    /// The picture needs decoding at the area's new size: a paint of the picture already on
+    /// screen that would first have to decode it larger paints the pixels at hand scaled and
+    /// emits this instead (until AdoptDecode). A picture's first paint always decodes what its
+    /// fit needs.
     void needsDecode();
     /// The area's size or device pixel ratio may have changed (a resize, a screen change).
     void areaChanged();
@@ -97,7 +96,6 @@ private:
     qreal scaledRatio_ = 1.0;
     Blank blank_ = Blank::None;
     bool pressed_ = false;
-    bool decodeElsewhere_ = false;
     // The decode asked for elsewhere could not be used: this picture decodes here.
     bool decodeHere_ = false;
     // The picture has been painted since it was set: only then may a paint show its old

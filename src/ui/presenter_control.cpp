@@ -11,7 +11,7 @@
 #include "picture_view.h"
 #include "presenter_frame.h"
 
-PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const Prefetcher& worker,
+PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
                                    PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed)
     : QObject(&room),
       room_(room),

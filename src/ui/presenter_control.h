@@ -9,7 +9,7 @@
 #include "show.h"
 
 class PictureView;
-class Prefetcher;
+class PictureWorker;
 class QScreen;
 
 /// The presenter view's life beside the room's window: opened and closed by P, shown wherever
@@ -22,7 +22,7 @@ public:
     /// For the room's window `room` with its picture area `area`, showing `show` and the next
     /// picture once `worker` has decoded it; keys pressed in the view go to `keys`, and the
     /// view's clock reads `elapsed`.
-    PresenterControl(QWidget& room, PictureView& area, const Show& show, const Prefetcher& worker,
+    PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
                      PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed);
 
     /// P: opens the view, or closes it when it is open.
@@ -57,7 +57,7 @@ private:
     QWidget& room_;
     PictureView& area_;
     const Show& show_;
-    const Prefetcher& worker_;
+    const PictureWorker& worker_;
     PresenterWindow::KeyHandler keys_;
     PresenterWindow::Clock elapsed_;
     PresenterWindow* view_ = nullptr;

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "step_plan.h"
 
-PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetcher& prefetcher) {
+PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker) {
     PresenterFrame frame;
     switch (area.blank()) {
     case PictureView::Blank::Black:
@@ -23,7 +23,7 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetc
     }
     const StepPlan next = PlanForward(show);
     if (next.kind == StepPlan::Kind::Picture) {
-        frame.next = prefetcher.ReadyImageFor(*next.picture);
+        frame.next = worker.ReadyImageFor(*next.picture);
     } else if (next.kind == StepPlan::Kind::Card) {
         frame.nextText = QString::fromStdU16String(*next.card);
     }

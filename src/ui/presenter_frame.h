@@ -7,7 +7,7 @@
 #include "show.h"
 
 class PictureView;
-class Prefetcher;
+class PictureWorker;
 
 /// What the presenter view shows of the show at one moment.
 struct PresenterFrame {
@@ -24,6 +24,6 @@ struct PresenterFrame {
     int count = 0;
 };
 
-/// The frame for `show` as `area` shows it now, with the next picture only if `prefetcher`
+/// The frame for `show` as `area` shows it now, with the next picture only if `worker`
 /// has already decoded it: making a frame never decodes.
-[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const Prefetcher& prefetcher);
+[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker);

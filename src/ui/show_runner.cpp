@@ -119,7 +119,7 @@ void ShowRunner::RunStep(bool forward) {
 
 void ShowRunner::CompleteStepIfLoaded() {
     if (!pendingStep_) return;
-    std::optional<Prefetcher::StepLoad> load = worker_.TakeStep();
+    std::optional<PictureWorker::StepLoad> load = worker_.TakeStep();
     if (!load) return;
     const bool forward = pendingStep_->forward;
     DropStaleStep();
@@ -161,7 +161,8 @@ void ShowRunner::Stop() {
     pendingStep_.reset();
     earlyLoad_.reset();
     worker_.CancelStep();
-    worker_.Cancel();
+    worker_.CancelRefit();
+    worker_.CancelAhead();
 }
 
 void ShowRunner::DrawCard(const std::u16string& text) {
@@ -184,7 +185,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
         qCritical("Sorimbel: a step's picture was asked for without the worker's read of it");
         throw std::logic_error("a step's picture was not read on the worker");
     }
-    Prefetcher::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
+    PictureWorker::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
     if (load.failure) std::rethrow_exception(load.failure);
     area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
     ahead_->Shown(path);

@@ -10,7 +10,7 @@
 
 #include "display.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "show.h"
 
 class DecodeAhead;
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] Show& State() { return show_; }
     [[nodiscard]] const Show& State() const { return show_; }
     /// The worker that reads the steps' pictures and decodes ahead.
-    [[nodiscard]] Prefetcher& Worker() { return worker_; }
+    [[nodiscard]] PictureWorker& Worker() { return worker_; }
     /// True while the file of a step is still being read on the worker: the area keeps what
     /// it shows, and further steps are ignored until the step completes.
     [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
@@ -106,8 +106,8 @@ private:
     Show show_;
     std::optional<PendingStep> pendingStep_;
     std::optional<EarlyLoad> earlyLoad_;
-    std::optional<Prefetcher::StepLoad> stepLoad_;
+    std::optional<PictureWorker::StepLoad> stepLoad_;
     DecodeAhead* ahead_ = nullptr;
     // Last, so that its worker stops calling back before anything else goes.
-    Prefetcher worker_;
+    PictureWorker worker_;
 };

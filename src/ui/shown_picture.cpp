@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "jpeg_picture.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ public:
     QImage Scaled(QSize target) override { return picture_->Scaled(target); }
     bool NeedsDecode(QSize target) const override { return picture_->NeedsDecode(target); }
     QImage ScaledFromKept(QSize target) const override { return picture_->ScaledFromKept(target); }
-    bool TakeDecode(Prefetcher& prefetcher, const std::filesystem::path& path) override {
-        return prefetcher.Take(path, *picture_);
+    bool AdoptDecode(PictureWorker& worker, const std::filesystem::path& path) override {
+        return worker.TakeRefit(path, *picture_);
     }
 
 private:

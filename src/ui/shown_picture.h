@@ -7,7 +7,7 @@
 #include <QSize>
 
 class JpegPicture;
-class Prefetcher;
+class PictureWorker;
 
 /// What the picture area shows: a picture of known size that can be drawn at any pixel size.
 class ShownPicture {
@@ -21,9 +21,9 @@ public:
     [[nodiscard]] virtual bool NeedsDecode(QSize /*target*/) const { return false; }
     /// The pixels at hand resampled to `target`, never decoding; null when there are none.
     [[nodiscard]] virtual QImage ScaledFromKept(QSize /*target*/) const { return QImage(); }
-    /// Takes the decode `prefetcher` made of `path` when it is of this picture's file
-    /// version; returns whether it did.
-    virtual bool TakeDecode(Prefetcher& /*prefetcher*/, const std::filesystem::path& /*path*/) { return false; }
+    /// Adopts the refit `worker` made of `path` when it is of this picture's file version;
+    /// returns whether it did.
+    virtual bool AdoptDecode(PictureWorker& /*worker*/, const std::filesystem::path& /*path*/) { return false; }
 };
 
 /// A JPEG picture, decoded when first drawn.

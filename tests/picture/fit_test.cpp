@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include <QSize>
+
 #include "fit.h"
 
 namespace {
@@ -46,5 +48,29 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{500, 0, 831, 612, {0, 0, 831, 612}},
         FitCase{-5, 500, 831, 612, {0, 0, 831, 612}},
         FitCase{500, 500, 0, 0, {0, 0, 0, 0}}));
+
+struct TargetCase {
+    FitRect fit;
+    double ratio;
+    QSize expected;
+};
+
+TEST(DecodeTargetTest, RoundsTheFitsDevicePixelsToTheNearest)
+{
+    const TargetCase cases[] = {
+        {{8, 0, 815, 612}, 1.0, {815, 612}},
+        {{8, 0, 815, 612}, 2.0, {1630, 1224}},
+        // 1018.75 x 765: up and exact.
+        {{8, 0, 815, 612}, 1.25, {1019, 765}},
+        // Halves go up: 688.5 x 918.
+        {{186, 0, 459, 612}, 1.5, {689, 918}},
+        // 1072.75 x 1426.25: up and down, never truncated.
+        {{0, 0, 613, 815}, 1.75, {1073, 1426}},
+        {{0, 0, 0, 0}, 2.0, {0, 0}},
+    };
+    for (const TargetCase& c : cases) {
+        EXPECT_EQ(DecodeTarget(c.fit, c.ratio), c.expected) << c.fit.width << "x" << c.fit.height << " at " << c.ratio;
+    }
+}
 
 }  // namespace

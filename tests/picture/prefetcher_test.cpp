@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +22,7 @@
 #include "jpeg_surgery.h"
 #include "jpeg_picture.h"
 #include "picture_error.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "temp_dir.h"
 
 namespace {
@@ -38,7 +39,7 @@ void Write(const fs::path& path, const Bytes& bytes)
     ASSERT_TRUE(out.good());
 }
 
-/// Counts the decodes the prefetcher finished, and lets a test wait for the next one.
+/// Counts the decodes the worker finished, and lets a test wait for the next one.
 class Finished {
 public:
     std::function<void()> Callback()
@@ -52,7 +53,9 @@ public:
     void WaitFor(int count)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return count_ >= count; });
+        if (!changed_.wait_for(lock, std::chrono::seconds(20), [&] { return count_ >= count; })) {
+            FAIL() << "only " << count_ << " of " << count << " jobs told of their end";
+        }
     }
 
 private:
@@ -75,15 +78,15 @@ private:
 }
 
 /// Waits (at most ten seconds) until a decode of `path` is ready to be taken.
-void WaitForResult(const Prefetcher& prefetcher, const fs::path& path)
+void WaitForResult(const PictureWorker& worker, const fs::path& path)
 {
-    for (int i = 0; i < 10'000 && !prefetcher.HasResultFor(path); ++i) {
+    for (int i = 0; i < 10'000 && !worker.HasAheadFor(path); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(prefetcher.HasResultFor(path));
+    ASSERT_TRUE(worker.HasAheadFor(path));
 }
 
-class PrefetcherTest : public testing::Test {
+class PictureWorkerTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -103,30 +106,30 @@ protected:
     Finished finished_;
 };
 
-TEST_F(PrefetcherTest, TheStepTakesTheDecodeOfTheFileItLoads)
+TEST_F(PictureWorkerTest, TheStepTakesTheDecodeOfTheFileItLoads)
 {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
     const QImage expected = DrawnWithoutPrefetch(path);
 
-    Prefetcher prefetcher(finished_.Callback());
-    prefetcher.SetWhenBusy(Prefetcher::WhenBusy::DecodeHere);
-    prefetcher.Request(path, kArea);
+    PictureWorker worker(finished_.Callback());
+    worker.SetWhenBusy(PictureWorker::WhenBusy::DecodeHere);
+    worker.DecodeAhead(path, kArea);
     finished_.WaitFor(1);
-    EXPECT_TRUE(prefetcher.HasResultFor(path));
-    EXPECT_FALSE(prefetcher.HasResultFor(dir_.path() / "b.jpg"));
+    EXPECT_TRUE(worker.HasAheadFor(path));
+    EXPECT_FALSE(worker.HasAheadFor(dir_.path() / "b.jpg"));
 
     const auto picture = JpegPicture::Load(path);
-    ASSERT_TRUE(prefetcher.Take(path, *picture));
-    EXPECT_EQ(prefetcher.TakenCount(), 1u);
-    EXPECT_FALSE(prefetcher.HasResultFor(path));
+    ASSERT_TRUE(worker.TakeAhead(path, *picture));
+    EXPECT_EQ(worker.TakenCount(), 1u);
+    EXPECT_FALSE(worker.HasAheadFor(path));
     EXPECT_EQ(picture->Scaled(FittedSize(*picture)), expected);
     // A larger area still decodes anew from the picture's own bytes.
     const QSize larger(600, 450);
     EXPECT_EQ(picture->Scaled(larger), JpegPicture::Load(path)->Scaled(larger));
 }
 
-TEST_F(PrefetcherTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
+TEST_F(PictureWorkerTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
 {
     struct Change {
         const char* what;
@@ -164,8 +167,8 @@ TEST_F(PrefetcherTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
             const QImage old = DrawnWithoutPrefetch(path);
 
             Finished finished;
-            Prefetcher prefetcher(finished.Callback());
-            prefetcher.Request(path, kArea);
+            PictureWorker worker(finished.Callback());
+            worker.DecodeAhead(path, kArea);
             finished.WaitFor(1);
             change.apply(path, second_);
 
@@ -173,49 +176,49 @@ TEST_F(PrefetcherTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
             ASSERT_NE(expected, old);
             std::unique_ptr<JpegPicture> picture;
             if (by_step) {
-                prefetcher.LoadForStep(path, kArea);
+                worker.LoadForStep(path, kArea);
                 finished.WaitFor(2);
-                std::optional<Prefetcher::StepLoad> load = prefetcher.TakeStep();
+                std::optional<PictureWorker::StepLoad> load = worker.TakeStep();
                 ASSERT_TRUE(load && load->picture);
                 picture = std::move(load->picture);
                 EXPECT_FALSE(picture->TookDecode());
             } else {
                 picture = JpegPicture::Load(path);
-                EXPECT_FALSE(prefetcher.Take(path, *picture));
+                EXPECT_FALSE(worker.TakeAhead(path, *picture));
             }
             EXPECT_EQ(picture->Scaled(FittedSize(*picture)), expected);
-            EXPECT_EQ(prefetcher.TakenCount(), 0u);
+            EXPECT_EQ(worker.TakenCount(), 0u);
         }
     }
 }
 
-TEST_F(PrefetcherTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad)
+TEST_F(PictureWorkerTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad)
 {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
     const QImage expected = DrawnWithoutPrefetch(path);
-    Prefetcher prefetcher(finished_.Callback());
-    prefetcher.Request(path, kArea);
+    PictureWorker worker(finished_.Callback());
+    worker.DecodeAhead(path, kArea);
     finished_.WaitFor(1);
-    prefetcher.LoadForStep(path, kArea);
+    worker.LoadForStep(path, kArea);
     finished_.WaitFor(2);
-    std::optional<Prefetcher::StepLoad> load = prefetcher.TakeStep();
+    std::optional<PictureWorker::StepLoad> load = worker.TakeStep();
     ASSERT_TRUE(load && load->picture && !load->failure);
     EXPECT_TRUE(load->picture->TookDecode());
-    EXPECT_EQ(prefetcher.TakenCount(), 1u);
+    EXPECT_EQ(worker.TakenCount(), 1u);
     EXPECT_FALSE(load->picture->NeedsDecode(FittedSize(*load->picture)));
     EXPECT_EQ(load->picture->Scaled(FittedSize(*load->picture)), expected);
-    EXPECT_FALSE(prefetcher.TakeStep()) << "a step's load is given once";
+    EXPECT_FALSE(worker.TakeStep()) << "a step's load is given once";
 
-    prefetcher.LoadForStep(dir_.path() / "missing.jpg", kArea);
+    worker.LoadForStep(dir_.path() / "missing.jpg", kArea);
     finished_.WaitFor(3);
-    load = prefetcher.TakeStep();
+    load = worker.TakeStep();
     ASSERT_TRUE(load && load->failure && !load->picture);
     EXPECT_THROW(std::rethrow_exception(load->failure), PictureError);
-    EXPECT_EQ(prefetcher.WorkerCount(), 1);
+    EXPECT_EQ(worker.WorkerCount(), 1);
 }
 
-TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
+TEST_F(PictureWorkerTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
 {
     const fs::path path = dir_.path() / "damaged.jpg";
     Bytes damaged = first_;
@@ -229,11 +232,11 @@ TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
     }
     ASSERT_FALSE(expected.empty());
 
-    Prefetcher prefetcher(finished_.Callback());
-    prefetcher.Request(path, kArea);
+    PictureWorker worker(finished_.Callback());
+    worker.DecodeAhead(path, kArea);
     finished_.WaitFor(1);
     const auto picture = JpegPicture::Load(path);
-    ASSERT_TRUE(prefetcher.Take(path, *picture));
+    ASSERT_TRUE(worker.TakeAhead(path, *picture));
     for (int draw = 0; draw < 2; ++draw) {
         try {
             (void)picture->Scaled(FittedSize(*picture));
@@ -244,55 +247,175 @@ TEST_F(PrefetcherTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
     }
 }
 
-TEST_F(PrefetcherTest, OnlyTheLatestRequestGivesAResult)
+TEST_F(PictureWorkerTest, OnlyTheLatestRequestGivesAResult)
 {
     const fs::path a = dir_.path() / "a.jpg";
     const fs::path b = dir_.path() / "b.jpg";
     Write(a, first_);
     Write(b, second_);
 
-    Prefetcher prefetcher(finished_.Callback());
-    prefetcher.Request(a, kArea);
-    prefetcher.Request(b, kArea);
-    WaitForResult(prefetcher, b);
+    PictureWorker worker(finished_.Callback());
+    worker.DecodeAhead(a, kArea);
+    worker.DecodeAhead(b, kArea);
+    WaitForResult(worker, b);
     const auto for_b = JpegPicture::Load(b);
-    ASSERT_TRUE(prefetcher.Take(b, *for_b));
+    ASSERT_TRUE(worker.TakeAhead(b, *for_b));
     EXPECT_EQ(for_b->Scaled(FittedSize(*for_b)), DrawnWithoutPrefetch(b));
 
-    prefetcher.Request(a, kArea);
-    prefetcher.Request(b, kArea);
+    worker.DecodeAhead(a, kArea);
+    worker.DecodeAhead(b, kArea);
     const auto for_a = JpegPicture::Load(a);
-    EXPECT_FALSE(prefetcher.Take(a, *for_a));
-    EXPECT_EQ(prefetcher.TakenCount(), 1u);
+    EXPECT_FALSE(worker.TakeAhead(a, *for_a));
+    EXPECT_EQ(worker.TakenCount(), 1u);
 }
 
-TEST_F(PrefetcherTest, NothingIsGivenAfterACancelOrForAMissingFile)
+TEST_F(PictureWorkerTest, NothingIsGivenAfterACancelOrForAMissingFile)
 {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
-    Prefetcher prefetcher;
-    prefetcher.Request(path, kArea);
-    prefetcher.Cancel();
+    PictureWorker worker;
+    worker.DecodeAhead(path, kArea);
+    worker.CancelAhead();
     const auto picture = JpegPicture::Load(path);
-    EXPECT_FALSE(prefetcher.Take(path, *picture));
+    EXPECT_FALSE(worker.TakeAhead(path, *picture));
 
     const fs::path missing = dir_.path() / "missing.jpg";
-    prefetcher.Request(missing, kArea);
-    EXPECT_FALSE(prefetcher.Take(missing, *picture));
-    EXPECT_EQ(prefetcher.TakenCount(), 0u);
+    worker.DecodeAhead(missing, kArea);
+    EXPECT_FALSE(worker.TakeAhead(missing, *picture));
+    EXPECT_EQ(worker.TakenCount(), 0u);
 }
 
-TEST_F(PrefetcherTest, DestroyedWhileDecodingEndsCleanly)
+TEST_F(PictureWorkerTest, ARefitHasASlotOfItsOwn)
+{
+    struct Case {
+        const char* what;
+        bool ahead_done_first;
+        bool shown_changed;
+    };
+    const Case cases[] = {
+        {"refit asked once the decode ahead is in", true, false},
+        {"refit asked right behind the decode ahead", false, false},
+        {"file on screen rewritten after its refit, same size, time put back", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path shown = dir_.path() / "shown.jpg";
+        const fs::path next = dir_.path() / "next.jpg";
+        Write(shown, first_);
+        Write(next, second_);
+        const QImage shown_drawn = DrawnWithoutPrefetch(shown);
+        const auto on_screen = JpegPicture::Load(shown);
+
+        Finished finished;
+        PictureWorker worker(finished.Callback());
+        worker.DecodeAhead(next, kArea);
+        if (c.ahead_done_first) {
+            finished.WaitFor(1);
+        }
+        if (c.shown_changed) {
+            struct stat before {};
+            ASSERT_EQ(::stat(shown.c_str(), &before), 0);
+            Write(shown, second_);
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, shown.c_str(), times, 0), 0);
+        }
+        worker.Refit(shown, kArea);
+        finished.WaitFor(2);
+        EXPECT_FALSE(worker.RefitToCome());
+        EXPECT_FALSE(worker.AheadToCome());
+
+        // The refit is no decode ahead: a step or TakeAhead never sees it.
+        EXPECT_FALSE(worker.HasAheadFor(shown));
+        const auto next_picture = JpegPicture::Load(next);
+        ASSERT_TRUE(worker.TakeAhead(next, *next_picture));
+        EXPECT_EQ(next_picture->Scaled(FittedSize(*next_picture)), DrawnWithoutPrefetch(next));
+        if (c.shown_changed) {
+            // The picture on screen was loaded before the change, the refit after it.
+            EXPECT_FALSE(worker.TakeRefit(shown, *on_screen));
+            EXPECT_EQ(worker.TakenCount(), 1u);
+        } else {
+            ASSERT_TRUE(worker.TakeRefit(shown, *on_screen));
+            EXPECT_FALSE(on_screen->NeedsDecode(FittedSize(*on_screen)));
+            EXPECT_EQ(worker.TakenCount(), 2u);
+        }
+        EXPECT_EQ(on_screen->Scaled(FittedSize(*on_screen)), shown_drawn);
+        EXPECT_FALSE(worker.TakeRefit(shown, *on_screen)) << "a refit is given once";
+    }
+}
+
+TEST_F(PictureWorkerTest, AFreeWorkerServesTheStepThenTheRefitThenTheDecodeAhead)
+{
+    const fs::path held = dir_.path() / "held.jpg";
+    const fs::path step = dir_.path() / "step.jpg";
+    const fs::path shown = dir_.path() / "shown.jpg";
+    const fs::path next = dir_.path() / "next.jpg";
+    for (const fs::path& path : {held, step, shown, next}) {
+        Write(path, first_);
+    }
+    // The only worker is held in its first `finished` until the three jobs are queued; each
+    // later `finished` notes which of them are still to come.
+    struct Seen {
+        bool refit_to_come;
+        bool ahead_to_come;
+        bool operator==(const Seen&) const = default;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool let_go = false;
+    std::vector<Seen> seen;
+    PictureWorker* self = nullptr;
+    PictureWorker worker([&] {
+        std::unique_lock lock(mutex);
+        if (seen.empty() && !let_go) {
+            seen.push_back({});
+            changed.notify_all();
+            changed.wait(lock, [&] { return let_go; });
+            return;
+        }
+        seen.push_back({self->RefitToCome(), self->AheadToCome()});
+        changed.notify_all();
+    });
+    self = &worker;
+    const auto wait_for = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() >= count; });
+    };
+    worker.DecodeAhead(held, kArea);
+    ASSERT_TRUE(wait_for(1)) << "the first job never ended";
+    worker.DecodeAhead(next, kArea);
+    worker.Refit(shown, kArea);
+    worker.LoadForStep(step, kArea);
+    EXPECT_EQ(worker.WorkerCount(), 1);
+    {
+        const std::lock_guard lock(mutex);
+        let_go = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(wait_for(4)) << "the queued jobs did not all end";
+    const std::vector<Seen> expected = {{}, {true, true}, {false, true}, {false, false}};
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(seen, expected) << "served out of order";
+    }
+    const std::optional<PictureWorker::StepLoad> load = worker.TakeStep();
+    ASSERT_TRUE(load && load->picture);
+    EXPECT_FALSE(load->picture->TookDecode());
+    const auto on_screen = JpegPicture::Load(shown);
+    EXPECT_TRUE(worker.TakeRefit(shown, *on_screen));
+    EXPECT_TRUE(worker.HasAheadFor(next));
+}
+
+TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly)
 {
     const fs::path path = dir_.path() / "big.jpg";
     jpeg_maker::Recipe progressive;
     progressive.progressive = true;
     Write(path, jpeg_maker::Encode(jpeg_maker::TestImage(2000, 1500), progressive));
     for (int round = 0; round < 3; ++round) {
-        Prefetcher prefetcher;
-        prefetcher.Request(path, QSize(1000, 750));
+        PictureWorker worker;
+        worker.DecodeAhead(path, QSize(1000, 750));
         if (round > 0) {
-            prefetcher.Request(path, QSize(2000, 1500));
+            worker.DecodeAhead(path, QSize(2000, 1500));
         }
     }
 }

@@ -12,7 +12,7 @@
 #include "jpeg_picture.h"
 #include "step_plan.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -74,8 +74,8 @@ protected:
     /// Waits until the worker holds the next picture decoded for the area as it is now.
     void WaitForDecodeAtThisSize() {
         const fs::path next = *NextPicturePath(ShowState());
-        ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().ReadyImageFor(next).size() == Target(); }))
-            << "decoded at " << Form1().Prefetch().ReadyImageFor(next).width() << " wide for " << Target().width();
+        ASSERT_TRUE(Eventually([&] { return Form1().Worker().ReadyImageFor(next).size() == Target(); }))
+            << "decoded at " << Form1().Worker().ReadyImageFor(next).width() << " wide for " << Target().width();
     }
 
     void Resize() {
@@ -107,7 +107,7 @@ TEST_P(AreaChangeTest, TheFirstPaintOfTheNextPictureIsAFreshDecodeAtTheNewSize) 
     }
     // Decoded for the designed size first, as a fresh show does.
     WaitForDecodeAtThisSize();
-    const std::uint64_t taken = Form1().Prefetch().TakenCount();
+    const std::uint64_t taken = Form1().Worker().TakenCount();
 
     switch (change) {
     case Change::ResizeOnStartCard:
@@ -129,12 +129,12 @@ TEST_P(AreaChangeTest, TheFirstPaintOfTheNextPictureIsAFreshDecodeAtTheNewSize) 
     if (change == Change::ClickRightAfterResize) {
         // Cold: the step's load on the worker either took the decode asked for at the new size
         // or, having started first, made that very decode itself.
-        EXPECT_LE(Form1().Prefetch().TakenCount(), taken + 1);
+        EXPECT_LE(Form1().Worker().TakenCount(), taken + 1);
         return;
     }
     // The step took the worker's decode rather than make its own (after the larger decode of
     // the picture that was on screen while it was resized).
-    EXPECT_EQ(Form1().Prefetch().TakenCount(), taken + (change == Change::ResizeWithAPictureShown ? 2 : 1));
+    EXPECT_EQ(Form1().Worker().TakenCount(), taken + (change == Change::ResizeWithAPictureShown ? 2 : 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AreaChangeTest,

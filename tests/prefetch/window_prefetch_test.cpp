@@ -12,7 +12,7 @@
 #include "jpeg_maker.h"
 #include "step_plan.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ protected:
     void WaitForPrefetch()
     {
         const fs::path next = Next();
-        ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
+        ASSERT_TRUE(Eventually([&] { return Form1().Worker().HasAheadFor(next); }));
     }
 
     [[nodiscard]] QColor ColourOf(const fs::path& path)
@@ -55,7 +55,7 @@ protected:
         return kColours[std::stoi(path.stem().string().substr(1))];
     }
 
-    [[nodiscard]] std::uint64_t Taken() { return Form1().Prefetch().TakenCount(); }
+    [[nodiscard]] std::uint64_t Taken() { return Form1().Worker().TakenCount(); }
 };
 
 TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt)
@@ -82,7 +82,7 @@ TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileI
     const QColor expected = ColourOf(Next());
     QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
     // The worker takes the decode made ahead for the step while the button is down.
-    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Prefetch().Busy(); }));
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Worker().Busy(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(ShowState().SlidePos, 0) << "a press alone steps nothing";
 
@@ -100,7 +100,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
     WaitForPrefetch();
     const fs::path next = Next();
     QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
-    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Prefetch().Busy(); }));
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Worker().Busy(); }));
     // Let go off the area: no click.
     QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, QPoint(-10, -10));
     EXPECT_EQ(ShowState().SlidePos, 0);
@@ -108,7 +108,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
     // The file changes before the click that does come: the press's read must not stand in
     // for it, and the decode made ahead is made again.
     WriteSolidJpeg(next, QSize(800, 500), QColor(240, 240, 40));
-    ASSERT_TRUE(Eventually([&] { return Form1().Prefetch().HasResultFor(next); }));
+    ASSERT_TRUE(Eventually([&] { return Form1().Worker().HasAheadFor(next); }));
     ClickImage1();
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(Near(QColor(Shot().pixel(kCentre)), QColor(240, 240, 40)));
@@ -199,7 +199,7 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
         if (c.replaced) {
             // Not this version of the file: its decode is not taken; the pixels at hand stay.
             ASSERT_TRUE(Eventually([&] {
-                return !Form1().Prefetch().HasResultFor(shown) && Form1().Prefetch().HasResultFor(Next());
+                return !Form1().Worker().HasAheadFor(shown) && Form1().Worker().HasAheadFor(Next());
             }));
             EXPECT_EQ(Taken(), taken);
         } else {

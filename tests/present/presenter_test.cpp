@@ -77,7 +77,7 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
 
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        const std::uint64_t taken = Form1().Prefetch().TakenCount();
+        const std::uint64_t taken = Form1().Worker().TakenCount();
         ClickImage1();
         // Told by the step itself, not by a later paint (looking at the room repaints it).
         EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
@@ -85,7 +85,7 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
         EXPECT_TRUE(Near(SampleOf(Label("PresenterNow")), ColourOfStep(step)));
         EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
         // The step still got the decode made ahead: showing it to the presenter took nothing.
-        EXPECT_EQ(Form1().Prefetch().TakenCount(), taken + 1);
+        EXPECT_EQ(Form1().Worker().TakenCount(), taken + 1);
         if (step < 2) ExpectNext(step + 1);
     }
     EXPECT_EQ(Label("PresenterNext").text(), QStringLiteral("終わりました"));

@@ -29,7 +29,7 @@
 #include "jpeg_surgery.h"
 #include "main_window.h"
 #include "picture_view.h"
-#include "prefetcher.h"
+#include "picture_worker.h"
 #include "presenter_window.h"
 #include "robust_files.h"
 #include "temp_folder.h"
@@ -259,7 +259,7 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds)
         w.Start();
         ASSERT_TRUE(WaitUntil([&] { return OpensSinceFailReads() >= 1; })) << "never read ahead";
         if (c.from_open == 2) {
-            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Prefetch().HasResultFor(entry_); }));
+            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Worker().HasAheadFor(entry_); }));
         }
         QTest::mouseClick(&w.Image1(), Qt::LeftButton);
         ASSERT_TRUE(w.Form1().StepPending());
@@ -403,11 +403,11 @@ TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow)
             return std::abs(c.red() - rgb.r) < 40 && std::abs(c.green() - rgb.g) < 40 && std::abs(c.blue() - rgb.b) < 40;
         })) << c.name().toStdString();
     }
-    EXPECT_GE(w.Form1().Prefetch().WorkerCount(), 2) << "the held worker was not left to itself";
+    EXPECT_GE(w.Form1().Worker().WorkerCount(), 2) << "the held worker was not left to itself";
 
     // The old read ending lands nowhere.
     Gate(true);
-    EXPECT_TRUE(WaitUntil([&] { return w.Form1().Prefetch().WorkerCount() == 1; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return w.Form1().Worker().WorkerCount() == 1; }, 10000));
     EXPECT_EQ(w.Model().SlidePos, 2);
     EXPECT_EQ(CentreOf(w.Shot()), seen[1]);
     EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();

@@ -1,0 +1,411 @@
+#include "picture_worker.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "file_identity.h"
+#include "fit.h"
+#include "picture_error.h"
+#include "worker_pool.h"
+
+namespace {
+
+/// The kinds of job, each with its slot; the order is also the one a free worker serves them in.
+enum Slot : int { kStep, kRefit, kAhead };
+
+struct Job {
+    std::uint64_t generation = 0;
+    std::filesystem::path path;
+    QSize area;
+    double pixel_ratio = 1.0;
+};
+
+struct Result {
+    std::filesystem::path path;
+    FileIdentity identity;
+    JpegDecode decode;
+};
+
+/// A slot for decodes of a whole file: what was asked last and what came of it.
+struct DecodeSlot {
+    std::uint64_t generation = 0;
+    std::optional<Job> pending;
+    std::optional<Result> result;
+};
+
+/// Decodes `picture` as the area will draw it, so that its first paint only draws. A failure
+/// stays in the picture: its draw reports it, once.
+void DecodeFor(JpegPicture& picture, QSize area, double pixel_ratio)
+{
+    const QSize size = picture.size();
+    const FitRect fit = FitPicture(size.width(), size.height(), area.width(), area.height());
+    try {
+        (void)picture.Scaled(DecodeTarget(fit, pixel_ratio));
+    } catch (...) {
+        // Kept in the picture, or (out of memory) left for its paint to try again.
+    }
+}
+
+}  // namespace
+
+/// Everything the workers touch. Held by the PictureWorker and by each worker, so that a
+/// worker that outlives the PictureWorker (stuck in a read at exit) still finds it. All of it
+/// is guarded by the pool's mutex.
+struct PictureWorker::Shared final : WorkerPool::Jobs {
+    explicit Shared(std::function<void()> finished) : pool(std::move(finished)) {}
+
+    WorkerPool pool;
+    std::uint64_t step_generation = 0;
+    std::optional<Job> step;
+    std::optional<StepLoad> step_result;
+    DecodeSlot refit;
+    DecodeSlot ahead;
+    std::uint64_t taken = 0;
+    WhenBusy when_busy = WhenBusy::Wait;
+
+    [[nodiscard]] std::uint64_t Generation(int slot) const
+    {
+        return slot == kStep ? step_generation : slot == kRefit ? refit.generation : ahead.generation;
+    }
+    [[nodiscard]] bool Wanted(const Activity& a) const
+    {
+        return !pool.stopping() && a.generation == Generation(a.slot);
+    }
+    /// True when a worker is doing the job last asked of `slot`.
+    [[nodiscard]] bool UnderWay(int slot) const
+    {
+        return std::any_of(pool.busy().begin(), pool.busy().end(),
+                           [&](const Activity* a) { return a->slot == slot && Wanted(*a); });
+    }
+    /// True when a worker is decoding `path` ahead for the step to take.
+    [[nodiscard]] bool DecodingAhead(const std::filesystem::path& path) const
+    {
+        return std::any_of(pool.busy().begin(), pool.busy().end(),
+                           [&](const Activity* a) { return a->slot == kAhead && a->path == path && Wanted(*a); });
+    }
+    [[nodiscard]] bool StepMayStart() const
+    {
+        return step && (when_busy == WhenBusy::DecodeHere || !DecodingAhead(step->path));
+    }
+    [[nodiscard]] bool HasWork() const override { return StepMayStart() || refit.pending || ahead.pending; }
+    [[nodiscard]] std::unique_ptr<WorkerPool::Task> Next(Activity& activity) override;
+
+    /// Takes the slot's result when it is of this version of `path` and, with `drawn_only`,
+    /// holds pixels or a failure; drops any other (outside the lock: freeing big images takes
+    /// a moment).
+    [[nodiscard]] std::optional<Result> TakeResult(DecodeSlot& slot, const std::filesystem::path& path,
+                                                   const FileIdentity& identity, bool drawn_only)
+    {
+        std::optional<Result> taken;
+        {
+            const std::lock_guard lock(pool.mutex());
+            taken = std::exchange(slot.result, std::nullopt);
+        }
+        const bool drew = taken && (!taken->decode.image.isNull() || !taken->decode.resampled.isNull() ||
+                                    taken->decode.failure);
+        if (taken && taken->path == path && taken->identity == identity && (drew || !drawn_only)) {
+            return taken;
+        }
+        return std::nullopt;
+    }
+    /// Gives `picture` the slot's decode when it is of the very bytes `picture` was loaded from.
+    bool Give(DecodeSlot& slot, const std::filesystem::path& path, JpegPicture& picture)
+    {
+        std::optional<Result> taken = TakeResult(slot, path, picture.identity(), false);
+        if (!taken || taken->decode.head != picture.head()) {
+            return false;
+        }
+        picture.AdoptDecode(std::move(taken->decode));
+        const std::lock_guard lock(pool.mutex());
+        ++this->taken;
+        return true;
+    }
+
+    /// A refit's or a decode ahead's work: the whole file loaded and decoded for the area.
+    std::optional<Result> Decode(Activity& activity, const Job& job);
+    /// A step's work.
+    StepLoad LoadStep(Activity& activity, const Job& job);
+
+    class DecodeTask;
+    class StepTask;
+};
+
+/// A refit or a decode ahead, on the worker that does it.
+class PictureWorker::Shared::DecodeTask final : public WorkerPool::Task {
+public:
+    DecodeTask(Shared& shared, DecodeSlot& slot, Job job)
+        : shared_(shared), slot_(slot), job_(std::move(job))
+    {
+    }
+    void Do(Activity& activity) override
+    {
+        try {
+            result_ = shared_.Decode(activity, job_);
+        } catch (...) {
+            // Out of memory or the like: whoever takes it decodes for itself.
+        }
+    }
+    bool Publish(const Activity& activity) override
+    {
+        if (!shared_.Wanted(activity)) {
+            return false;
+        }
+        if (result_) {
+            slot_.result = std::exchange(result_, std::nullopt);
+        }
+        return true;
+    }
+
+private:
+    Shared& shared_;
+    DecodeSlot& slot_;
+    Job job_;
+    std::optional<Result> result_;
+};
+
+/// A step's load, on the worker that does it.
+class PictureWorker::Shared::StepTask final : public WorkerPool::Task {
+public:
+    StepTask(Shared& shared, Job job) : shared_(shared), job_(std::move(job)) {}
+    void Do(Activity& activity) override { load_ = shared_.LoadStep(activity, job_); }
+    bool Publish(const Activity& activity) override
+    {
+        if (!shared_.Wanted(activity)) {
+            return false;
+        }
+        shared_.step_result = std::exchange(load_, std::nullopt);
+        return true;
+    }
+
+private:
+    Shared& shared_;
+    Job job_;
+    std::optional<StepLoad> load_;
+};
+
+std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity)
+{
+    if (StepMayStart()) {
+        Job job = std::move(*step);
+        step.reset();
+        activity = {kStep, job.generation, job.path};
+        // The step decodes the file itself if it must; a decode of it still to come would
+        // only repeat that.
+        if (ahead.pending && ahead.pending->path == job.path) {
+            ahead.pending.reset();
+        }
+        return std::make_unique<StepTask>(*this, std::move(job));
+    }
+    const int kind = refit.pending ? kRefit : kAhead;
+    DecodeSlot& slot = kind == kRefit ? refit : ahead;
+    Job job = std::move(*slot.pending);
+    slot.pending.reset();
+    activity = {kind, job.generation, job.path};
+    return std::make_unique<DecodeTask>(*this, slot, std::move(job));
+}
+
+std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Job& job)
+{
+    std::unique_ptr<JpegPicture> picture;
+    try {
+        picture = JpegPicture::Load(job.path);
+    } catch (const PictureError&) {
+        // The step's own load will fail (or, if the file has come back, load afresh).
+        return std::nullopt;
+    }
+    pool.DecodeUnlessStopping(activity, [&] { DecodeFor(*picture, job.area, job.pixel_ratio); });
+    return Result{job.path, picture->identity(), picture->TakeDecode()};
+}
+
+PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, const Job& job)
+{
+    StepLoad load{job.path, nullptr, nullptr};
+    try {
+        auto picture = JpegPicture::Load(job.path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
+            // A decode that drew nothing (an empty area) spares nothing: the step reads it all.
+            std::optional<Result> taken = TakeResult(ahead, job.path, identity, true);
+            if (!taken) {
+                return std::nullopt;
+            }
+            return std::move(taken->decode);
+        });
+        if (picture->TookDecode()) {
+            const std::lock_guard lock(pool.mutex());
+            ++taken;
+        } else {
+            pool.DecodeUnlessStopping(activity, [&] { DecodeFor(*picture, job.area, job.pixel_ratio); });
+        }
+        load.picture = std::move(picture);
+    } catch (...) {
+        load.failure = std::current_exception();
+    }
+    return load;
+}
+
+PictureWorker::PictureWorker(std::function<void()> finished)
+    : shared_(std::make_shared<Shared>(std::move(finished)))
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    shared_->pool.Staff(shared_);
+}
+
+PictureWorker::~PictureWorker()
+{
+    std::optional<Result> ahead;
+    std::optional<Result> refit;
+    std::optional<StepLoad> load;
+    {
+        std::unique_lock lock(shared_->pool.mutex());
+        shared_->ahead.pending.reset();
+        shared_->refit.pending.reset();
+        shared_->step.reset();
+        ahead = std::exchange(shared_->ahead.result, std::nullopt);
+        refit = std::exchange(shared_->refit.result, std::nullopt);
+        load = std::exchange(shared_->step_result, std::nullopt);
+        shared_->pool.Stop(lock);
+    }
+    // Once this returns, no worker calls back into whoever made this PictureWorker.
+    shared_->pool.ForgetFinished();
+}
+
+void PictureWorker::DecodeAhead(const std::filesystem::path& path, QSize area, double pixel_ratio)
+{
+    std::optional<Result> dropped;
+    {
+        const std::lock_guard lock(shared_->pool.mutex());
+        shared_->ahead.pending = Job{++shared_->ahead.generation, path, area, pixel_ratio};
+        dropped = std::exchange(shared_->ahead.result, std::nullopt);
+        shared_->pool.Staff(shared_);
+    }
+    shared_->pool.Notify();
+}
+
+void PictureWorker::CancelAhead()
+{
+    std::optional<Result> dropped;
+    const std::lock_guard lock(shared_->pool.mutex());
+    ++shared_->ahead.generation;
+    shared_->ahead.pending.reset();
+    dropped = std::exchange(shared_->ahead.result, std::nullopt);
+}
+
+bool PictureWorker::TakeAhead(const std::filesystem::path& path, JpegPicture& picture)
+{
+    return shared_->Give(shared_->ahead, path, picture);
+}
+
+bool PictureWorker::HasAheadFor(const std::filesystem::path& path) const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return shared_->ahead.result && shared_->ahead.result->path == path;
+}
+
+QImage PictureWorker::ReadyImageFor(const std::filesystem::path& path) const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    const std::optional<Result>& result = shared_->ahead.result;
+    if (!result || result->path != path) {
+        return QImage();
+    }
+    return result->decode.resampled.isNull() ? result->decode.image : result->decode.resampled;
+}
+
+bool PictureWorker::AheadToCome() const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return shared_->ahead.pending.has_value() || shared_->UnderWay(kAhead);
+}
+
+void PictureWorker::Refit(const std::filesystem::path& path, QSize area, double pixel_ratio)
+{
+    std::optional<Result> dropped;
+    {
+        const std::lock_guard lock(shared_->pool.mutex());
+        shared_->refit.pending = Job{++shared_->refit.generation, path, area, pixel_ratio};
+        dropped = std::exchange(shared_->refit.result, std::nullopt);
+        shared_->pool.Staff(shared_);
+    }
+    shared_->pool.Notify();
+}
+
+void PictureWorker::CancelRefit()
+{
+    std::optional<Result> dropped;
+    const std::lock_guard lock(shared_->pool.mutex());
+    ++shared_->refit.generation;
+    shared_->refit.pending.reset();
+    dropped = std::exchange(shared_->refit.result, std::nullopt);
+}
+
+bool PictureWorker::TakeRefit(const std::filesystem::path& path, JpegPicture& picture)
+{
+    return shared_->Give(shared_->refit, path, picture);
+}
+
+bool PictureWorker::RefitToCome() const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return shared_->refit.pending.has_value() || shared_->UnderWay(kRefit);
+}
+
+void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio)
+{
+    std::optional<StepLoad> dropped;
+    {
+        const std::lock_guard lock(shared_->pool.mutex());
+        shared_->step = Job{++shared_->step_generation, path, area, pixel_ratio};
+        dropped = std::exchange(shared_->step_result, std::nullopt);
+        // A step never waits behind another file.
+        if (shared_->StepMayStart()) {
+            shared_->pool.StaffNow(shared_);
+        }
+    }
+    shared_->pool.Notify();
+}
+
+std::optional<PictureWorker::StepLoad> PictureWorker::TakeStep()
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return std::exchange(shared_->step_result, std::nullopt);
+}
+
+void PictureWorker::CancelStep()
+{
+    std::optional<StepLoad> dropped;
+    const std::lock_guard lock(shared_->pool.mutex());
+    const bool stepping = shared_->step || shared_->UnderWay(kStep);
+    ++shared_->step_generation;
+    shared_->step.reset();
+    dropped = std::exchange(shared_->step_result, std::nullopt);
+    if (!stepping) {
+        return;
+    }
+    // The step was given up because it took too long: whatever runs now may be stuck in the
+    // same read, so new work must not wait for it.
+    shared_->pool.GiveUpAll();
+}
+
+void PictureWorker::SetWhenBusy(WhenBusy when_busy)
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    shared_->when_busy = when_busy;
+}
+
+std::uint64_t PictureWorker::TakenCount() const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return shared_->taken;
+}
+
+int PictureWorker::WorkerCount() const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return shared_->pool.workers();
+}
+
+bool PictureWorker::Busy() const
+{
+    const std::lock_guard lock(shared_->pool.mutex());
+    return !shared_->pool.busy().empty();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QSize>
+
+#include "jpeg_picture.h"
+
+/// Decodes one picture ahead, decodes the picture on screen larger ("refit") and loads each
+/// step's picture, on worker threads, so that no file is opened or read on the thread that
+/// asks. Each of the three has a slot of its own: asking one never drops another's result. A
+/// free worker serves the step's load first, then the refit, then the decode ahead. A decode
+/// made ahead or refitted is used only for the very same version of the file.
+///
+/// A read may stall for as long as its file likes (a network share, a failing stick): no
+/// call here waits for a worker, and a worker that is still busy when the work it was given
+/// has been given up is left to finish alone while a new one takes over.
+class PictureWorker {
+public:
+    /// What a step does when the worker is still decoding the file it asks for.
+    enum class WhenBusy {
+        /// Loads the file afresh on another worker.
+        DecodeHere,
+        /// Waits for that decode to finish and takes it.
+        Wait,
+    };
+
+    /// What loading a step's picture came to: the picture, or what Load threw.
+    struct StepLoad {
+        std::filesystem::path path;
+        std::unique_ptr<JpegPicture> picture;
+        std::exception_ptr failure;
+    };
+
+    /// Starts the worker. `finished` (may be empty) runs on a worker after each decode ahead,
+    /// refit and step's load that was not replaced or given up meanwhile, whether or not it
+    /// gave a result, so it must only post to the thread that asked. It is never called once
+    /// the destructor has returned.
+    explicit PictureWorker(std::function<void()> finished = {});
+    /// Gives up everything; waits only for a decode under way (the processor's work), never
+    /// for a read: a worker stuck in one ends on its own.
+    ~PictureWorker();
+    PictureWorker(const PictureWorker&) = delete;
+    PictureWorker& operator=(const PictureWorker&) = delete;
+
+    /// Decodes `path` next, resampled as the picture area draws it: fitted into `area`
+    /// (logical pixels) and drawn at `pixel_ratio` device pixels to one. Replaces anything
+    /// asked before; an earlier result is dropped.
+    void DecodeAhead(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0);
+    /// Drops what is pending and any result; a decode in progress is ignored when it ends.
+    void CancelAhead();
+    /// Gives `picture`, just loaded from `path`, the decode made ahead for it when that decode
+    /// was made from the same version of the file. Returns whether it did; never waits. Any
+    /// other result is dropped.
+    bool TakeAhead(const std::filesystem::path& path, JpegPicture& picture);
+    /// True when a finished decode of `path` made ahead is waiting to be taken.
+    [[nodiscard]] bool HasAheadFor(const std::filesystem::path& path) const;
+    /// The finished decode of `path` made ahead, as drawn (a shallow copy), null when none is
+    /// ready.
+    [[nodiscard]] QImage ReadyImageFor(const std::filesystem::path& path) const;
+    /// True while the decode last asked for with DecodeAhead is still to come: queued, or
+    /// under way and not given up.
+    [[nodiscard]] bool AheadToCome() const;
+
+    /// Decodes the picture on screen, `path`, again for `area` as DecodeAhead does (the whole
+    /// file is read). Replaces a refit asked before; an earlier result is dropped.
+    void Refit(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0);
+    /// Drops the refit pending and any result; one in progress is ignored when it ends.
+    void CancelRefit();
+    /// Gives `picture`, on screen from `path`, the refit's decode when that was made from the
+    /// same version of the file. Returns whether it did; never waits. Any other result is
+    /// dropped.
+    bool TakeRefit(const std::filesystem::path& path, JpegPicture& picture);
+    /// True while the refit last asked for is still to come: queued, or under way and not
+    /// given up.
+    [[nodiscard]] bool RefitToCome() const;
+
+    /// Loads `path` for a step on a worker: with the decode made ahead for it when that is of
+    /// the version now there (only its first bytes are read then), else the whole file,
+    /// decoded for `area` as DecodeAhead does. Replaces a step asked before. TakeStep gives
+    /// the outcome once `finished` has told of it.
+    void LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0);
+    /// The step's load once it has ended, else nothing.
+    [[nodiscard]] std::optional<StepLoad> TakeStep();
+    /// Gives up the step asked for; a load in progress ends unseen, perhaps never.
+    void CancelStep();
+    /// What a step does while the file it asks for is still being decoded ahead (by default
+    /// it waits: that is never slower than starting the same decode over).
+    void SetWhenBusy(WhenBusy when_busy);
+
+    /// How many decodes made ahead or refitted steps, TakeAhead and TakeRefit have handed
+    /// over so far.
+    [[nodiscard]] std::uint64_t TakenCount() const;
+    /// How many workers run: one, and any still busy with work that was given up.
+    [[nodiscard]] int WorkerCount() const;
+    /// True while some worker is in the middle of a job.
+    [[nodiscard]] bool Busy() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
