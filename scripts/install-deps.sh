@@ -24,7 +24,7 @@ test_packages=(
   fonts-noto-cjk
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
   qt6-wayland sway grim wtype jq
   dbus

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test: a normal build, then the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded ones under
-# ThreadSanitizer. Fails on any failure or report.
+# Installs what the tests need, checks the formatting, builds, and runs every test: a normal
+# build, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# threaded ones under ThreadSanitizer. Fails on any failure or report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 
 bash scripts/install-deps.sh
+# Unformatted code fails here, before the long builds.
+bash scripts/format.sh --check
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
