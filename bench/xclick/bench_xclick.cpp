@@ -212,7 +212,7 @@ public:
     }
     /// Waits until a click would be one of its own: one within Qt's double-click interval
     /// (400 ms) of the last would be the second half of a double-click, which steps nothing.
-    void WaitPastDoubleClick() const { std::this_thread::sleep_until(last_click_ + 500ms); }
+    void WaitPastDoubleClick() const { std::this_thread::sleep_until(lastClick_ + 500ms); }
     /// Presses and releases the button, held for `hold` as a person holds it; returns when the
     /// click was made: at the press when it is not held, else at the release.
     Clock::time_point Click(std::chrono::milliseconds hold)
@@ -226,7 +226,7 @@ public:
         }
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
-        last_click_ = Clock::now();
+        lastClick_ = Clock::now();
         return made;
     }
     void PressRight() { Press(XK_Right); }
@@ -252,7 +252,7 @@ private:
     Window root_ = 0;
     int width_ = 0;
     int height_ = 0;
-    Clock::time_point last_click_;
+    Clock::time_point lastClick_;
     int x_;
     int y_;
 };
@@ -480,7 +480,7 @@ public:
     {
         screen_.MoveThere();
         WaitUntilIdle(pid_);
-        std::this_thread::sleep_until(rested_from_ + kRest);
+        std::this_thread::sleep_until(restedFrom_ + kRest);
         screen_.WaitPastDoubleClick();
         if (shown_ < 0) {
             shown_ = PictureShowing(screen_.Patch(), 2);
@@ -489,7 +489,7 @@ public:
         Seen seen = WaitForNewPicture(screen_, shown_, 2, start);
         shown_ = seen.picture;
         const double ms = SettledMs(screen_, seen, start);
-        rested_from_ =
+        restedFrom_ =
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
         return ms;
     }
@@ -499,7 +499,7 @@ private:
     int pid_;
     std::chrono::milliseconds hold_;
     int shown_ = -1;
-    Clock::time_point rested_from_ = Clock::now();
+    Clock::time_point restedFrom_ = Clock::now();
 };
 
 /// How long each click holds the button: SORIMBEL_XCLICK_HOLD_MS, 0 by default.

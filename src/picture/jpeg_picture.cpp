@@ -50,7 +50,7 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
             picture->ReadHeader(bytes);
             picture->empty_ = false;
             picture->decode_.head = std::move(bytes);
-            picture->took_decode_ = true;
+            picture->tookDecode_ = true;
             picture->AdoptDecode(std::move(*decode));
             return picture;
         }

@@ -61,7 +61,7 @@ public:
     /// The first bytes Load read, past the end of the header (see JpegDecode::head).
     [[nodiscard]] const std::vector<unsigned char>& head() const { return decode_.head; }
     /// True when Load took the decode it was given.
-    [[nodiscard]] bool TookDecode() const { return took_decode_; }
+    [[nodiscard]] bool TookDecode() const { return tookDecode_; }
 
     /// The upright size: the header's, sides swapped when the EXIF orientation turns the
     /// picture a quarter turn; 0 x 0 for an empty file.
@@ -109,5 +109,5 @@ private:
     /// What decoding has produced, and the head of the bytes it was made from.
     JpegDecode decode_;
     FileIdentity identity_;
-    bool took_decode_ = false;
+    bool tookDecode_ = false;
 };

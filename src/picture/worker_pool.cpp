@@ -64,7 +64,7 @@ void WorkerPool::Stop(std::unique_lock<std::mutex>& lock)
 
 void WorkerPool::ForgetFinished()
 {
-    const std::lock_guard told(finished_mutex_);
+    const std::lock_guard told(finishedMutex_);
     finished_ = nullptr;
 }
 
@@ -93,7 +93,7 @@ void WorkerPool::Run(const std::shared_ptr<Jobs>& jobs, WorkerPool& pool)
         // What nobody wants any more goes outside the lock.
         task.reset();
         if (wanted) {
-            const std::lock_guard told(pool.finished_mutex_);
+            const std::lock_guard told(pool.finishedMutex_);
             if (pool.finished_) {
                 pool.finished_();
             }

@@ -95,6 +95,6 @@ private:
     std::vector<Activity*> busy_;
 
     // Apart, so that Stop's caller can wait for a call in progress without holding `mutex_`.
-    std::mutex finished_mutex_;
+    std::mutex finishedMutex_;
     std::function<void()> finished_;
 };

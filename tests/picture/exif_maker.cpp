@@ -7,13 +7,13 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(bool big_endian) : big_endian_(big_endian) {}
+    explicit Writer(bool big_endian) : bigEndian_(big_endian) {}
 
     void u16(std::uint32_t v)
     {
         const auto hi = static_cast<unsigned char>(v >> 8 & 0xFF);
         const auto lo = static_cast<unsigned char>(v & 0xFF);
-        if (big_endian_) {
+        if (bigEndian_) {
             bytes.insert(bytes.end(), {hi, lo});
         } else {
             bytes.insert(bytes.end(), {lo, hi});
@@ -21,7 +21,7 @@ public:
     }
     void u32(std::uint32_t v)
     {
-        if (big_endian_) {
+        if (bigEndian_) {
             u16(v >> 16);
             u16(v & 0xFFFF);
         } else {
@@ -33,7 +33,7 @@ public:
     Bytes bytes;
 
 private:
-    bool big_endian_;
+    bool bigEndian_;
 };
 
 }  // namespace

@@ -134,11 +134,11 @@ protected:
     void Fault(int from_open)
     {
         // The shim counts every open of a chosen file since the process started.
-        opens_before_ = Opens();
-        ::setenv("SORIMBEL_FAULT_FROM_OPEN", std::to_string(opens_before_ + from_open).c_str(), 1);
+        opensBefore_ = Opens();
+        ::setenv("SORIMBEL_FAULT_FROM_OPEN", std::to_string(opensBefore_ + from_open).c_str(), 1);
         ::setenv("SORIMBEL_FAULT_FILE", entry_.c_str(), 1);
     }
-    [[nodiscard]] int OpensSinceFailReads() const { return Opens() - opens_before_; }
+    [[nodiscard]] int OpensSinceFailReads() const { return Opens() - opensBefore_; }
 
     /// Scans, starts and waits at the start card until the picture has been read ahead.
     void StartAndLetItReadAhead(WindowsDriver& w)
@@ -152,7 +152,7 @@ protected:
 
     TempFolder folder_;
     fs::path entry_;
-    int opens_before_ = 0;
+    int opensBefore_ = 0;
 };
 
 TEST_F(ReadFaultTest, AFailedReadForTheStepEndsAsAnUnreadableFile)

@@ -25,7 +25,7 @@ W& Named(QObject& parent, const QString& name) {
 }  // namespace
 
 WindowsDriver::WindowsDriver(unsigned seed)
-    : previous_reporter_(SetErrorReporter([this](const QString& message) { reports_.append(message); })),
+    : previousReporter_(SetErrorReporter([this](const QString& message) { reports_.append(message); })),
       forms_(CreateForms([engine = std::mt19937(seed)]() mutable {
           return static_cast<std::int32_t>(engine() % 10000);
       })) {
@@ -36,7 +36,7 @@ WindowsDriver::WindowsDriver(unsigned seed)
 
 WindowsDriver::~WindowsDriver() {
     forms_.Form1.reset();
-    SetErrorReporter(std::move(previous_reporter_));
+    SetErrorReporter(std::move(previousReporter_));
 }
 
 PictureView& WindowsDriver::Image1() { return Named<PictureView>(Form1(), QStringLiteral("Image1")); }

@@ -59,6 +59,6 @@ private:
     void Settle();
 
     QStringList reports_;
-    ErrorReporter previous_reporter_;
+    ErrorReporter previousReporter_;
     Forms forms_;
 };
