@@ -24,8 +24,8 @@ void Draw(JpegPicture& picture, QSize target) {
     const QImage image = picture.Scaled(target);
     if (target.isEmpty()) return;
     if (image.size() != target || image.format() != QImage::Format_RGB32) {
-        std::fprintf(stderr, "Scaled(%dx%d) gave %dx%d in format %d\n", target.width(),
-                     target.height(), image.width(), image.height(), static_cast<int>(image.format()));
+        std::fprintf(stderr, "Scaled(%dx%d) gave %dx%d in format %d\n", target.width(), target.height(),
+                     image.width(), image.height(), static_cast<int>(image.format()));
         std::abort();
     }
 }

@@ -29,8 +29,7 @@ bool Expected(const std::string& bytes) {
 
 void Check(const std::string& bytes, bool got, const char* what) {
     if (got == Expected(bytes)) return;
-    std::fprintf(stderr, "IsPictureName(%s) = %d for %zu bytes, expected %d\n", what, got,
-                 bytes.size(), !got);
+    std::fprintf(stderr, "IsPictureName(%s) = %d for %zu bytes, expected %d\n", what, got, bytes.size(), !got);
     std::abort();
 }
 

@@ -77,8 +77,17 @@ std::vector<std::pair<std::string, Bytes>> JpegSeeds() {
 }
 
 const std::vector<std::string> kNameSeeds = {
-    "a.JPG", "b.jpg", "c.Jpg", "d.jpeg", "e.png", ".jpg", "noext", "dir.jpg/f", "x.jpg.",
-    "\xff\xfe.jPg", "a b \"q\" 'c'\n.jpg",
+    "a.JPG",
+    "b.jpg",
+    "c.Jpg",
+    "d.jpeg",
+    "e.png",
+    ".jpg",
+    "noext",
+    "dir.jpg/f",
+    "x.jpg.",
+    "\xff\xfe.jPg",
+    "a b \"q\" 'c'\n.jpg",
 };
 
 bool Write(const fs::path& path, const void* data, std::size_t size) {
@@ -101,7 +110,6 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : JpegSeeds())
         if (!Write(jpeg_dir / (name + ".jpg"), bytes.data(), bytes.size())) return 1;
     for (std::size_t i = 0; i < kNameSeeds.size(); ++i)
-        if (!Write(name_dir / ("name_" + std::to_string(i)), kNameSeeds[i].data(), kNameSeeds[i].size()))
-            return 1;
+        if (!Write(name_dir / ("name_" + std::to_string(i)), kNameSeeds[i].data(), kNameSeeds[i].size())) return 1;
     return 0;
 }

@@ -24,13 +24,13 @@
 #include "forms.h"
 #include "full_decode.h"
 #include "heap_reuse.h"
-#include "step_plan.h"
 #include "photo_jpeg.h"
 #include "picture_view.h"
 #include "picture_worker.h"
 #include "read_file.h"
 #include "scan.h"
 #include "start.h"
+#include "step_plan.h"
 
 namespace {
 
@@ -52,20 +52,17 @@ const Case kCases[] = {
     {"24 MP progressive", 6000, 4000, true, 8},
 };
 
-double MillisecondsSince(Clock::time_point start)
-{
+double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-long MinorFaults(int who)
-{
+long MinorFaults(int who) {
     rusage usage{};
     ::getrusage(who, &usage);
     return usage.ru_minflt;
 }
 
-double FullDecodeMs(const fs::path& file)
-{
+double FullDecodeMs(const fs::path& file) {
     const auto start = Clock::now();
     volatile long sink = FullDecode(ReadPictureFile(file));
     (void)sink;
@@ -76,10 +73,8 @@ double FullDecodeMs(const fs::path& file)
 class Windows {
 public:
     Windows()
-        : forms_(CreateForms([engine = std::mt19937(7)]() mutable {
-              return static_cast<std::int32_t>(engine() % 10000);
-          }))
-    {
+        : forms_(CreateForms(
+              [engine = std::mt19937(7)]() mutable { return static_cast<std::int32_t>(engine() % 10000); })) {
         forms_.Form1->show();
         (void)QTest::qWaitForWindowExposed(forms_.Form1.get());
         image1_ = forms_.Form1->findChild<PictureView*>(QStringLiteral("Image1"));
@@ -90,8 +85,7 @@ public:
     Show& State() { return forms_.Form1->ShowState(); }
 
     /// Scans `folder` and starts a show on it, as the settings window does.
-    void Start(const fs::path& folder)
-    {
+    void Start(const fs::path& folder) {
         ScanFolder(State(), folder);
         (void)StartShow(State(), false, false, [] { return 0; });
         forms_.Form2->hide();
@@ -101,8 +95,7 @@ public:
 
     /// Click to the end of the repaint, in milliseconds: the step's read on the worker and its
     /// news back included.
-    double Click()
-    {
+    double Click() {
         const auto start = Clock::now();
         QTest::mouseClick(image1_, Qt::LeftButton);
         while (Form1().StepPending()) {
@@ -113,8 +106,7 @@ public:
     }
 
     /// Lets the worker finish the next step's decode.
-    void WaitForPrefetch()
-    {
+    void WaitForPrefetch() {
         for (;;) {
             QCoreApplication::processEvents();
             // Asked for a moment after the step's paint, so looked up afresh each time.
@@ -131,8 +123,7 @@ private:
     PictureView* image1_ = nullptr;
 };
 
-void ClickToPixels(Windows& windows, const fs::path& dir)
-{
+void ClickToPixels(Windows& windows, const fs::path& dir) {
     std::printf("Click to pixels in a %dx%d area vs a full-size libjpeg decode of the same file\n",
                 windows.Image1().width(), windows.Image1().height());
     std::printf("%-18s %-11s %8s %8s %8s %17s\n", "picture", "click", "ms", "full ms", "ratio", "ratio spread");
@@ -153,7 +144,7 @@ void ClickToPixels(Windows& windows, const fs::path& dir)
         for (int pair = 0; pair < c.pairs; ++pair) {
             const int policy = pair % 2;
             windows.Form1().Worker().SetWhenBusy(policy == 0 ? PictureWorker::WhenBusy::Wait
-                                                               : PictureWorker::WhenBusy::DecodeHere);
+                                                             : PictureWorker::WhenBusy::DecodeHere);
             windows.WaitForPrefetch();
             const double prefetched = windows.Click();
             // Clicked again at once: the event loop has just handed the worker this file.
@@ -197,8 +188,7 @@ void ClickToPixels(Windows& windows, const fs::path& dir)
                 floor.high);
 }
 
-void Refit(Windows& windows, const fs::path& dir)
-{
+void Refit(Windows& windows, const fs::path& dir) {
     const fs::path folder = dir / "refit";
     fs::create_directories(folder);
     const auto bytes = MakePhotoJpeg(6000, 4000, false);
@@ -244,8 +234,7 @@ void Refit(Windows& windows, const fs::path& dir)
     }
 }
 
-void Faults(Windows& windows, const fs::path& dir)
-{
+void Faults(Windows& windows, const fs::path& dir) {
     const fs::path folder = dir / "faults";
     fs::create_directories(folder);
     for (int i = 0; i < 6; ++i) {
@@ -273,8 +262,7 @@ void Faults(Windows& windows, const fs::path& dir)
 }
 
 /// Child mode: peak memory of a fresh process that shows the pictures in `folder`.
-int MeasurePeak(const char* mode, const fs::path& folder)
-{
+int MeasurePeak(const char* mode, const fs::path& folder) {
     if (std::strcmp(mode, "bare") == 0) {
         QWidget window;
         window.resize(831, 631);
@@ -300,8 +288,7 @@ int MeasurePeak(const char* mode, const fs::path& folder)
     return 0;
 }
 
-void PeakMemory(const char* self, const fs::path& dir)
-{
+void PeakMemory(const char* self, const fs::path& dir) {
     std::printf("\nPeak resident memory (VmHWM) of a fresh process\n");
     const long bare = PeakInFreshProcess(self, "bare", dir);
     std::printf("bare Qt Widgets window                      %6.1f MB\n", bare * 1024 / 1e6);
@@ -319,8 +306,7 @@ void PeakMemory(const char* self, const fs::path& dir)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The heap as the program sets it up.
     ReuseFreedPictureMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -11,8 +11,7 @@
 
 #include <unistd.h>
 
-Spread SpreadOf(std::vector<double> values)
-{
+Spread SpreadOf(std::vector<double> values) {
     if (values.empty()) return {0, 0, 0};
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -20,8 +19,7 @@ Spread SpreadOf(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
-long StatusKiB(const char* field)
-{
+long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::size_t length = std::strlen(field);
@@ -33,8 +31,7 @@ long StatusKiB(const char* field)
     return -1;
 }
 
-long PeakInFreshProcess(const char* self, const char* mode, const std::filesystem::path& argument)
-{
+long PeakInFreshProcess(const char* self, const char* mode, const std::filesystem::path& argument) {
     const std::string command = std::string("'") + self + "' --peak " + mode + " '" + argument.string() + "'";
     FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr) {
@@ -48,8 +45,7 @@ long PeakInFreshProcess(const char* self, const char* mode, const std::filesyste
     return kib;
 }
 
-std::string NumberedJpeg(int i)
-{
+std::string NumberedJpeg(int i) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on chained string operator+.
     std::string name = "p";
     name += std::to_string(i);
@@ -57,14 +53,12 @@ std::string NumberedJpeg(int i)
     return name;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
-{
+void WriteFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::filesystem::path FreshTempFolder(const std::string& name)
-{
+std::filesystem::path FreshTempFolder(const std::string& name) {
     std::string pattern = (std::filesystem::temp_directory_path() / ("sorimbel-bench-" + name + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a folder like " + pattern + ": " + std::strerror(errno));

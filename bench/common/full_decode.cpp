@@ -8,8 +8,7 @@
 
 namespace {
 
-[[noreturn]] void OnError(j_common_ptr cinfo)
-{
+[[noreturn]] void OnError(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, message);
     std::fprintf(stderr, "bench_decode: reference decode failed: %s\n", message);
@@ -18,8 +17,7 @@ namespace {
 
 }  // namespace
 
-long FullDecode(const std::vector<unsigned char>& jpeg)
-{
+long FullDecode(const std::vector<unsigned char>& jpeg) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);

@@ -8,15 +8,13 @@
 
 namespace {
 
-[[nodiscard]] unsigned char Clamp(int v)
-{
+[[nodiscard]] unsigned char Clamp(int v) {
     return static_cast<unsigned char>(std::clamp(v, 0, 255));
 }
 
 }  // namespace
 
-std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive, long patch_rgb)
-{
+std::vector<unsigned char> MakePhotoJpeg(int width, int height, bool progressive, long patch_rgb) {
     // Waves along each axis, tabulated so that a 24 MP picture takes a moment, not minutes.
     std::vector<int> wave_x(static_cast<std::size_t>(width));
     std::vector<int> wave_y(static_cast<std::size_t>(height));

@@ -36,25 +36,22 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"2 MP baseline", 1632, 1224, false, 15},    {"2 MP progressive", 1632, 1224, true, 15},
-    {"12 MP baseline", 4000, 3000, false, 9},    {"12 MP progressive", 4000, 3000, true, 9},
-    {"24 MP baseline", 6000, 4000, false, 7},    {"24 MP progressive", 6000, 4000, true, 7},
+    {"2 MP baseline", 1632, 1224, false, 15}, {"2 MP progressive", 1632, 1224, true, 15},
+    {"12 MP baseline", 4000, 3000, false, 9}, {"12 MP progressive", 4000, 3000, true, 9},
+    {"24 MP baseline", 6000, 4000, false, 7}, {"24 MP progressive", 6000, 4000, true, 7},
 };
 
-long DrawLikeTheWindow(const fs::path& file)
-{
+long DrawLikeTheWindow(const fs::path& file) {
     const auto picture = JpegPicture::Load(file);
     const FitRect fit = FitPicture(picture->size().width(), picture->size().height(), kAreaWidth, kAreaHeight);
     return picture->Scaled(QSize(fit.width, fit.height)).width();
 }
 
-long DecodeFullSize(const fs::path& file)
-{
+long DecodeFullSize(const fs::path& file) {
     return FullDecode(ReadPictureFile(file));
 }
 
-double MillisecondsOf(long (*work)(const fs::path&), const fs::path& file)
-{
+double MillisecondsOf(long (*work)(const fs::path&), const fs::path& file) {
     const auto start = Clock::now();
     volatile long sink = work(file);
     (void)sink;
@@ -62,8 +59,7 @@ double MillisecondsOf(long (*work)(const fs::path&), const fs::path& file)
 }
 
 /// Child mode: the growth of this fresh process's peak resident memory over one draw.
-int MeasurePeak(const std::string& mode, const fs::path& file)
-{
+int MeasurePeak(const std::string& mode, const fs::path& file) {
     const long before = StatusKiB("VmHWM:");
     if (mode == "ours") {
         (void)DrawLikeTheWindow(file);
@@ -76,18 +72,16 @@ int MeasurePeak(const std::string& mode, const fs::path& file)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
         return MeasurePeak(argv[2], argv[3]);
     }
 
     const fs::path dir = FreshTempFolder("decode");
 
-    std::printf("Draw into %dx%d (load + DCT-scaled decode + resample) vs full-size libjpeg decode\n",
-                kAreaWidth, kAreaHeight);
-    std::printf("%-18s %7s %10s %10s %8s %17s\n", "picture", "MB", "ours ms", "full ms", "ratio",
-                "ratio spread");
+    std::printf("Draw into %dx%d (load + DCT-scaled decode + resample) vs full-size libjpeg decode\n", kAreaWidth,
+                kAreaHeight);
+    std::printf("%-18s %7s %10s %10s %8s %17s\n", "picture", "MB", "ours ms", "full ms", "ratio", "ratio spread");
     for (const Case& c : kCases) {
         const fs::path file = dir / (std::string(c.name) + ".jpg");
         WriteFile(file, MakePhotoJpeg(c.width, c.height, c.progressive));
@@ -114,9 +108,8 @@ int main(int argc, char** argv)
             ratios.push_back(a / b);
         }
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-        std::printf("%-18s %7.1f %10.1f %10.1f %7.2fx %8.2f - %5.2fx\n", c.name,
-                    double(fs::file_size(file)) / 1e6, SpreadOf(ours).median, SpreadOf(full).median, SpreadOf(ratios).median, *low,
-                    *high);
+        std::printf("%-18s %7.1f %10.1f %10.1f %7.2fx %8.2f - %5.2fx\n", c.name, double(fs::file_size(file)) / 1e6,
+                    SpreadOf(ours).median, SpreadOf(full).median, SpreadOf(ratios).median, *low, *high);
     }
 
     std::printf("\nPeak memory growth of one draw, each in a fresh process (a full-size 24 MP image is 96 MB)\n");

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "scan.h"
 #include "show.h"
-#include "bench_support.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kEntries = 100'000;
 
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 /// A fresh folder of kEntries entries: .jpg, .JPG and .png files and folders, mixed.
 fs::path MakeFolder() {
@@ -33,21 +35,21 @@ fs::path MakeFolder() {
     for (int i = 0; i < kEntries; ++i) {
         const std::string stem = "entry" + std::to_string(i);
         switch (i % 10) {
-            case 0:
-                fs::create_directory(dir / (stem + (i % 20 == 0 ? ".jpg" : "")));
-                break;
-            case 1:
-            case 2:
-            case 3:
-                std::ofstream(dir / (stem + ".png"));
-                break;
-            case 4:
-            case 5:
-                std::ofstream(dir / (stem + ".JPG"));
-                break;
-            default:
-                std::ofstream(dir / (stem + ".jpg"));
-                break;
+        case 0:
+            fs::create_directory(dir / (stem + (i % 20 == 0 ? ".jpg" : "")));
+            break;
+        case 1:
+        case 2:
+        case 3:
+            std::ofstream(dir / (stem + ".png"));
+            break;
+        case 4:
+        case 5:
+            std::ofstream(dir / (stem + ".JPG"));
+            break;
+        default:
+            std::ofstream(dir / (stem + ".jpg"));
+            break;
         }
     }
     return dir;
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
         const auto [smin, smax] = std::minmax_element(scan.begin(), scan.end());
         const auto [fmin, fmax] = std::minmax_element(find.begin(), find.end());
         const auto [rmin, rmax] = std::minmax_element(ratio.begin(), ratio.end());
-        std::printf("ScanFolder:     median %.2f ms (min %.2f, max %.2f), %zu pictures\n", Median(scan), *smin,
-                    *smax, found);
+        std::printf("ScanFolder:     median %.2f ms (min %.2f, max %.2f), %zu pictures\n", Median(scan), *smin, *smax,
+                    found);
         std::printf("find -maxdepth: median %.2f ms (min %.2f, max %.2f)\n", Median(find), *fmin, *fmax);
         std::printf("ratio scan/find: %.2f (per round min %.2f, max %.2f) over %d rounds\n",
                     Median(scan) / Median(find), *rmin, *rmax, rounds);

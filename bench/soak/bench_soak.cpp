@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     const long growth = r.resident_at_end_kib - r.resident_after_100_kib;
     const long second_half = r.resident_at_end_kib - r.resident_at_half_kib;
     std::printf("bench_soak: %d steps over %d shows and %d scans\n", r.steps, r.shows, r.scans);
-    std::printf("resident memory: %ld KiB after 100 steps, %ld KiB half-way, %ld KiB at the end "
-                "(%+ld KiB in all, %+ld KiB over the second half)\n",
-                r.resident_after_100_kib, r.resident_at_half_kib, r.resident_at_end_kib, growth, second_half);
+    std::printf(
+        "resident memory: %ld KiB after 100 steps, %ld KiB half-way, %ld KiB at the end "
+        "(%+ld KiB in all, %+ld KiB over the second half)\n",
+        r.resident_after_100_kib, r.resident_at_half_kib, r.resident_at_end_kib, growth, second_half);
     std::printf("error reports: %d, owed by the bad pictures: %d\n", r.reports, r.owed_reports);
 
     bool ok = true;

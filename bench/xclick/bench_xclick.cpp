@@ -24,18 +24,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -76,8 +76,7 @@ struct Area {
     int height = kAreaHeight;
 };
 
-Area PictureArea()
-{
+Area PictureArea() {
     Area area;
     if (const char* given = std::getenv("SORIMBEL_XCLICK_AREA")) {
         if (std::sscanf(given, "%dx%d", &area.width, &area.height) != 2) {
@@ -89,21 +88,18 @@ Area PictureArea()
 }
 
 /// Appends "value name" to SORIMBEL_XCLICK_FIGURES, when it is set.
-void Figure(const std::string& name, double value)
-{
+void Figure(const std::string& name, double value) {
     if (const char* file = std::getenv("SORIMBEL_XCLICK_FIGURES")) {
         std::ofstream(file, std::ios::app) << value << ' ' << name << '\n';
     }
 }
 
-double MillisecondsSince(Clock::time_point start)
-{
+double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 /// utime + stime of the process, in clock ticks.
-long CpuTicks(int pid)
-{
+long CpuTicks(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const auto close = text.rfind(')');
@@ -121,8 +117,7 @@ long CpuTicks(int pid)
 }
 
 /// Waits until the process has used no processor time for 250 ms: the decode ahead is done.
-void WaitUntilIdle(int pid)
-{
+void WaitUntilIdle(int pid) {
     long last = CpuTicks(pid);
     int quiet = 0;
     while (quiet < 5) {
@@ -133,8 +128,7 @@ void WaitUntilIdle(int pid)
     }
 }
 
-long StatusKiBOf(int pid, const char* field)
-{
+long StatusKiBOf(int pid, const char* field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -147,8 +141,7 @@ long StatusKiBOf(int pid, const char* field)
 
 class Screen {
 public:
-    Screen(Window window, int x, int y) : display_(XOpenDisplay(nullptr)), window_(window), x_(x), y_(y)
-    {
+    Screen(Window window, int x, int y) : display_(XOpenDisplay(nullptr)), window_(window), x_(x), y_(y) {
         if (display_ == nullptr) {
             std::fprintf(stderr, "no X display\n");
             std::exit(1);
@@ -166,8 +159,7 @@ public:
     ~Screen() { XCloseDisplay(display_); }
 
     /// The colour at the centre of a 4 x 4 patch around (x, y) of the window, as the server has it.
-    long Patch()
-    {
+    long Patch() {
         XImage* image = XGetImage(display_, window_, x_ - 2, y_ - 2, 4, 4, AllPlanes, ZPixmap);
         if (image == nullptr) {
             return -1;
@@ -177,8 +169,7 @@ public:
         return pixel;
     }
     /// All of the window's pixels as the server has them on screen (empty when it cannot say).
-    std::string Frame()
-    {
+    std::string Frame() {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
             return {};
@@ -195,15 +186,15 @@ public:
         XDestroyImage(image);
         return bytes;
     }
-    void MoveThere()
-    {
+    void MoveThere() {
         int root_x = 0, root_y = 0;
         Window child = 0;
         XTranslateCoordinates(display_, window_, root_, x_, y_, &root_x, &root_y, &child);
         Window pointer_root = 0;
         int ignored = 0;
         unsigned int buttons = 0;
-        if (!XQueryPointer(display_, root_, &pointer_root, &child, &ignored, &ignored, &ignored, &ignored, &buttons)) {
+        if (!XQueryPointer(display_, root_, &pointer_root, &child, &ignored, &ignored, &ignored, &ignored,
+                           &buttons)) {
             // The pointer is on another X screen, and XTest moves it only within its own.
             XWarpPointer(display_, None, root_, 0, 0, 0, 0, root_x, root_y);
         }
@@ -215,8 +206,7 @@ public:
     void WaitPastDoubleClick() const { std::this_thread::sleep_until(lastClick_ + 500ms); }
     /// Presses and releases the button, held for `hold` as a person holds it; returns when the
     /// click was made: at the press when it is not held, else at the release.
-    Clock::time_point Click(std::chrono::milliseconds hold)
-    {
+    Clock::time_point Click(std::chrono::milliseconds hold) {
         auto made = Clock::now();
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         if (hold > 0ms) {
@@ -232,15 +222,13 @@ public:
     void PressRight() { Press(XK_Right); }
     void PressP() { Press(XK_p); }
     /// Moves the point read and clicked to the window's centre.
-    void AimAtCentre()
-    {
+    void AimAtCentre() {
         x_ = width_ / 2;
         y_ = height_ / 2;
     }
 
 private:
-    void Press(KeySym key)
-    {
+    void Press(KeySym key) {
         const KeyCode code = XKeysymToKeycode(display_, key);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
@@ -265,8 +253,7 @@ struct Seen {
     double ms = 0;
 };
 Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point start, int steps = 1,
-                       std::chrono::milliseconds steady = 0ms)
-{
+                       std::chrono::milliseconds steady = 0ms) {
     Seen seen;
     int shown = 0;
     Clock::time_point since{};
@@ -296,8 +283,7 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
 /// From `seen` (the patch's first showing of the new picture), reads the whole window until
 /// it has not changed for kSettled; returns when its last state first showed: the patch's
 /// moment when the first whole read already had it, else the end of the read that first did.
-double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start)
-{
+double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start) {
     std::string last = screen.Frame();
     double last_changed = seen.ms;
     auto since = Clock::now();
@@ -317,8 +303,7 @@ double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start)
 }
 
 /// The smallest DCT scale n/8 at which the picture in `file` still covers its fit in the area.
-int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area)
-{
+int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -338,8 +323,7 @@ int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area)
 }
 
 /// djpeg's own decode of `file` at the fit's DCT scale, as a process, output thrown away.
-double ScaledDjpegMs(const fs::path& file, int eighths)
-{
+double ScaledDjpegMs(const fs::path& file, int eighths) {
     const std::string scale = std::to_string(eighths) + "/8";
     const std::string path = file.string();
     const char* argv[] = {"djpeg", "-scale", scale.c_str(), "-outfile", "/dev/null", path.c_str(), nullptr};
@@ -359,27 +343,29 @@ double ScaledDjpegMs(const fs::path& file, int eighths)
     return ms;
 }
 
-double FullDecodeMs(const fs::path& file)
-{
+double FullDecodeMs(const fs::path& file) {
     const auto start = Clock::now();
     volatile long sink = FullDecode(ReadPictureFile(file));
     (void)sink;
     return MillisecondsSince(start);
 }
 
-std::int64_t Nanoseconds(Clock::time_point t)
-{
+std::int64_t Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
 /// From the program's step lines in `log` (a build with SORIMBEL_TIMING), the median time of
 /// each stretch of the clicks that took [press, seen] (steady_clock is CLOCK_MONOTONIC here).
-void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks)
-{
+void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks) {
     const char* const kMarks[] = {"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"};
-    const char* const kStretches[] = {"X server: the click to the program", "event to the step asked of the worker",
-                                      "the worker's header read and check, and its news back", "to the paint",
-                                      "refit", "paint", "backing store's flush", "X server: flush to pixels"};
+    const char* const kStretches[] = {"X server: the click to the program",
+                                      "event to the step asked of the worker",
+                                      "the worker's header read and check, and its news back",
+                                      "to the paint",
+                                      "refit",
+                                      "paint",
+                                      "backing store's flush",
+                                      "X server: flush to pixels"};
     std::vector<std::vector<double>> stretches(std::size(kStretches));
     std::ifstream in(log);
     std::string line;
@@ -418,8 +404,7 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
 }
 
 void Print(const char* what, const std::vector<double>& ms, const std::vector<double>& ratio,
-           const std::vector<double>& scaled_ratio = {}, int eighths = 0)
-{
+           const std::vector<double>& scaled_ratio = {}, int eighths = 0) {
     if (ms.empty()) {
         return;
     }
@@ -437,8 +422,7 @@ void Print(const char* what, const std::vector<double>& ms, const std::vector<do
     std::printf(", n=%zu\n", ms.size());
 }
 
-void PrintTimes(const char* what, const std::vector<double>& ms)
-{
+void PrintTimes(const char* what, const std::vector<double>& ms) {
     if (ms.empty()) {
         return;
     }
@@ -449,16 +433,15 @@ void PrintTimes(const char* what, const std::vector<double>& ms)
 
 /// `what` over `reference`, click by click, and of the medians.
 void PrintRatio(const char* what, const std::vector<double>& ms, const std::vector<double>& reference,
-                const std::vector<double>& pair_ratio, const char* over = "the click without it")
-{
+                const std::vector<double>& pair_ratio, const char* over = "the click without it") {
     if (ms.empty() || reference.empty()) {
         return;
     }
     const Spread t = SpreadOf(ms);
     const Spread p = SpreadOf(pair_ratio);
     const double medians = t.median / SpreadOf(reference).median;
-    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx %s (pairs %.3f-%.3f, medians %.3fx), n=%zu\n", what,
-                t.median, t.low, t.high, p.median, over, p.low, p.high, medians, ms.size());
+    std::printf("  %-34s %6.1f ms (%.1f-%.1f)  %.3fx %s (pairs %.3f-%.3f, medians %.3fx), n=%zu\n", what, t.median,
+                t.low, t.high, p.median, over, p.low, p.high, medians, ms.size());
     Figure(std::string(what) + ", ms", t.median);
     Figure(std::string(what) + ", over " + over + " (pairs)", p.median);
     Figure(std::string(what) + ", over " + over + " (medians)", medians);
@@ -468,16 +451,13 @@ void PrintRatio(const char* what, const std::vector<double>& ms, const std::vect
 /// SORIMBEL_XCLICK_FLOOR="WINDOW PID"; rested and timed as the program's clicks are.
 class Floor {
 public:
-    Floor(Window window, int pid, std::chrono::milliseconds hold)
-        : screen_(window, 0, 0), pid_(pid), hold_(hold)
-    {
+    Floor(Window window, int pid, std::chrono::milliseconds hold) : screen_(window, 0, 0), pid_(pid), hold_(hold) {
         // The floor is the size of the area it stands for, which SORIMBEL_XCLICK_AREA may say.
         screen_.AimAtCentre();
     }
 
     /// The floor's next click, timed to its last changed pixel.
-    double Click()
-    {
+    double Click() {
         screen_.MoveThere();
         WaitUntilIdle(pid_);
         std::this_thread::sleep_until(restedFrom_ + kRest);
@@ -503,14 +483,12 @@ private:
 };
 
 /// How long each click holds the button: SORIMBEL_XCLICK_HOLD_MS, 0 by default.
-std::chrono::milliseconds Hold()
-{
+std::chrono::milliseconds Hold() {
     const char* hold = std::getenv("SORIMBEL_XCLICK_HOLD_MS");
     return std::chrono::milliseconds(hold != nullptr ? std::atoi(hold) : 0);
 }
 
-std::unique_ptr<Floor> FloorBeside()
-{
+std::unique_ptr<Floor> FloorBeside() {
     const char* floor = std::getenv("SORIMBEL_XCLICK_FLOOR");
     if (floor == nullptr) {
         return nullptr;
@@ -522,8 +500,7 @@ std::unique_ptr<Floor> FloorBeside()
     return std::make_unique<Floor>(window, pid, Hold());
 }
 
-int Run(const std::string& mode, char** argv)
-{
+int Run(const std::string& mode, char** argv) {
     const Window window = std::strtoul(argv[0], nullptr, 0);
     const int pid = std::atoi(argv[1]);
     Screen screen(window, std::atoi(argv[2]), std::atoi(argv[3]));
@@ -579,7 +556,8 @@ int Run(const std::string& mode, char** argv)
         }
         shown = seen.picture;
         seen.ms = SettledMs(screen, seen, start);
-        rested_from = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(seen.ms));
+        rested_from =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(seen.ms));
         const bool warm = mode == "warm" || mode == "presenter";
         if (mode == "warm" && i > 0) {
             timed_clicks.emplace_back(Nanoseconds(start),
@@ -616,9 +594,10 @@ int Run(const std::string& mode, char** argv)
         PrintTimes("floor: swap two held images", floor_ms);
         PrintRatio("click over the floor's", ms, floor_ms, floor_ratio, "the floor's just before");
         if (after_four_hwm > 0) {
-            std::printf("  peak memory: %.1f MB with the folder chosen (peak reset), %.1f MB after four pictures "
-                        "(+%.1f MB)\n",
-                        base_hwm / 1024.0, after_four_hwm / 1024.0, (after_four_hwm - base_hwm) / 1024.0);
+            std::printf(
+                "  peak memory: %.1f MB with the folder chosen (peak reset), %.1f MB after four pictures "
+                "(+%.1f MB)\n",
+                base_hwm / 1024.0, after_four_hwm / 1024.0, (after_four_hwm - base_hwm) / 1024.0);
             Figure("peak memory growth over four pictures, MB", (after_four_hwm - base_hwm) / 1024.0);
         }
         if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) PrintBreakdown(log, timed_clicks);
@@ -635,8 +614,7 @@ int Run(const std::string& mode, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "make" && argc == 7) {
         WritePictures(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::string(argv[5]) == "1",

@@ -18,8 +18,7 @@ namespace {
 
 class Floor : public QWidget {
 public:
-    Floor(int width, int height, int area_width, int area_height)
-    {
+    Floor(int width, int height, int area_width, int area_height) {
         setWindowTitle(QStringLiteral("floor"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFixedSize(area_width, area_height);
@@ -35,20 +34,19 @@ public:
                     row[x] = qRgb(100 + (seed >> 28), 120 + (seed >> 27 & 15), 140);
                 }
             }
-            QPainter(&images_[i]).fillRect(fit_.width / 2 - 30, fit_.height / 2 - 30, 60, 60,
-                                           QColor::fromRgb(0xff000000u | static_cast<QRgb>(PatchColour(i))));
+            QPainter(&images_[i])
+                .fillRect(fit_.width / 2 - 30, fit_.height / 2 - 30, 60, 60,
+                          QColor::fromRgb(0xff000000u | static_cast<QRgb>(PatchColour(i))));
         }
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         painter.drawImage(fit_.x, fit_.y, images_[shown_]);
     }
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
+    void mouseReleaseEvent(QMouseEvent*) override {
         shown_ = 1 - shown_;
         update();
     }
@@ -61,8 +59,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3 && argc != 5) {
         return 2;

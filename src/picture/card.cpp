@@ -7,8 +7,7 @@
 
 #include "card_font.h"
 
-QImage MakeCard(int width, int height, const QString& text, qreal dpr)
-{
+QImage MakeCard(int width, int height, const QString& text, qreal dpr) {
     // Screens go up to a ratio of 4 or so; a wild value (or NaN) gives the plain card.
     const bool device_pixels = dpr > 1.0 && dpr <= 8.0;
     QImage card(device_pixels ? qRound(width * dpr) : width, device_pixels ? qRound(height * dpr) : height,

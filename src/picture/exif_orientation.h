@@ -7,4 +7,6 @@
 [[nodiscard]] int ReadExifOrientation(const unsigned char* data, std::size_t size);
 
 /// True for the orientations that turn the picture a quarter turn (width and height swap).
-[[nodiscard]] constexpr bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+[[nodiscard]] constexpr bool SwapsSides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}

@@ -5,8 +5,7 @@
 #include <QSize>
 #include <QtGlobal>
 
-FitRect FitPicture(int w, int h, int cw, int ch)
-{
+FitRect FitPicture(int w, int h, int cw, int ch) {
     // A negative area never comes from a window; treating it as empty keeps every
     // product below within int.
     cw = std::max(cw, 0);
@@ -39,7 +38,6 @@ FitRect FitPicture(int w, int h, int cw, int ch)
     return FitRect{(cw - width) / 2, (ch - height) / 2, width, height};
 }
 
-QSize DecodeTarget(const FitRect& fit, double pixel_ratio)
-{
+QSize DecodeTarget(const FitRect& fit, double pixel_ratio) {
     return {qRound(fit.width * pixel_ratio), qRound(fit.height * pixel_ratio)};
 }

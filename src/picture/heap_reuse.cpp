@@ -4,8 +4,7 @@
 #include <malloc.h>
 #endif
 
-void ReuseFreedPictureMemory()
-{
+void ReuseFreedPictureMemory() {
 #if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD) && defined(M_ARENA_MAX)
     // Blocks up to 32 MiB (a decode for a 4K screen) come from the heap rather than from a
     // mapping of their own, which glibc would unmap on free; the threshold no longer moves

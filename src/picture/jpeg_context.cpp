@@ -1,37 +1,31 @@
 #include "jpeg_context.h"
 
-
 #include <jerror.h>
 
 namespace {
 
 constexpr long kMaxDecoderMemory = 512L << 20;
 
-JpegContext& ContextOf(j_common_ptr cinfo)
-{
+JpegContext& ContextOf(j_common_ptr cinfo) {
     return *static_cast<JpegContext*>(cinfo->client_data);
 }
 
-void KeepMessage(j_common_ptr cinfo)
-{
+void KeepMessage(j_common_ptr cinfo) {
     JpegContext& ctx = ContextOf(cinfo);
     if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) {
         // libjpeg asks for a temporary file once max_memory_to_use is spent.
-        std::snprintf(ctx.message, sizeof ctx.message,
-                      "the picture needs more than 512 MiB to decode");
+        std::snprintf(ctx.message, sizeof ctx.message, "the picture needs more than 512 MiB to decode");
         return;
     }
     cinfo->err->format_message(cinfo, ctx.message);
 }
 
-[[noreturn]] void OnError(j_common_ptr cinfo)
-{
+[[noreturn]] void OnError(j_common_ptr cinfo) {
     KeepMessage(cinfo);
     std::longjmp(ContextOf(cinfo).jump, 1);
 }
 
-void OnMessage(j_common_ptr cinfo, int level)
-{
+void OnMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) {
         return;  // trace output: nobody reads it
     }
@@ -44,13 +38,11 @@ void OnMessage(j_common_ptr cinfo, int level)
     }
 }
 
-void OnOutput(j_common_ptr cinfo)
-{
+void OnOutput(j_common_ptr cinfo) {
     KeepMessage(cinfo);
 }
 
-[[nodiscard]] const char* UnsupportedReason(const jpeg_decompress_struct& cinfo)
-{
+[[nodiscard]] const char* UnsupportedReason(const jpeg_decompress_struct& cinfo) {
     if (cinfo.data_precision != 8) {
         return "only 8-bit JPEG pictures can be shown";
     }
@@ -81,9 +73,7 @@ void OnOutput(j_common_ptr cinfo)
 
 }  // namespace
 
-JpegHandle::JpegHandle(const unsigned char* data, std::size_t size)
-    : context_(std::make_unique<JpegContext>())
-{
+JpegHandle::JpegHandle(const unsigned char* data, std::size_t size) : context_(std::make_unique<JpegContext>()) {
     JpegContext& ctx = *context_;
     ctx.cinfo.err = jpeg_std_error(&ctx.err);
     ctx.err.error_exit = OnError;
@@ -94,14 +84,12 @@ JpegHandle::JpegHandle(const unsigned char* data, std::size_t size)
     ctx.size = size;
 }
 
-JpegHandle::~JpegHandle()
-{
+JpegHandle::~JpegHandle() {
     // Safe in every state: before creation cinfo.mem is null and this does nothing.
     jpeg_destroy_decompress(&context_->cinfo);
 }
 
-bool RunJpegStep(JpegContext& ctx, void (*step)(JpegContext&)) noexcept
-{
+bool RunJpegStep(JpegContext& ctx, void (*step)(JpegContext&)) noexcept {
     if (setjmp(ctx.jump) != 0) {
         return false;
     }
@@ -109,14 +97,12 @@ bool RunJpegStep(JpegContext& ctx, void (*step)(JpegContext&)) noexcept
     return true;
 }
 
-void FailJpegStep(JpegContext& ctx, const char* message)
-{
+void FailJpegStep(JpegContext& ctx, const char* message) {
     std::snprintf(ctx.message, sizeof ctx.message, "%s", message);
     std::longjmp(ctx.jump, 1);
 }
 
-void OpenJpeg(JpegContext& ctx)
-{
+void OpenJpeg(JpegContext& ctx) {
     jpeg_create_decompress(&ctx.cinfo);
     ctx.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     if (ctx.size == 0) {

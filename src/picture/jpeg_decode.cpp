@@ -13,13 +13,11 @@ namespace {
 constexpr int kScaleDenominator = 8;
 constexpr int kMaxScaleNumerator = 16;
 
-[[nodiscard]] std::uint64_t Pixels(JDIMENSION width, JDIMENSION height)
-{
+[[nodiscard]] std::uint64_t Pixels(JDIMENSION width, JDIMENSION height) {
     return std::uint64_t{width} * std::uint64_t{height};
 }
 
-void CountScans(j_common_ptr common)
-{
+void CountScans(j_common_ptr common) {
     // Called between chunks of input in multi-scan pictures, so a file made of thousands
     // of tiny scans stops soon after the limit instead of redrawing the whole coefficient
     // buffer once per scan.
@@ -42,16 +40,14 @@ void CountScans(j_common_ptr common)
     }
 }
 
-void SetScale(jpeg_decompress_struct& cinfo, int numerator)
-{
+void SetScale(jpeg_decompress_struct& cinfo, int numerator) {
     cinfo.scale_num = static_cast<unsigned int>(numerator);
     cinfo.scale_denom = kScaleDenominator;
     jpeg_calc_output_dimensions(&cinfo);
 }
 
 /// Step one: the header, the limits that need only the header, and the output size.
-void Plan(JpegContext& ctx)
-{
+void Plan(JpegContext& ctx) {
     OpenJpeg(ctx);
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     if (Pixels(cinfo.image_width, cinfo.image_height) > kMaxDecodePixels) {
@@ -81,8 +77,7 @@ void Plan(JpegContext& ctx)
 }
 
 /// Step two: the body, into the rows at ctx.pixels.
-void Decode(JpegContext& ctx)
-{
+void Decode(JpegContext& ctx) {
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     const JDIMENSION width = cinfo.output_width;
     const JDIMENSION height = cinfo.output_height;
@@ -92,8 +87,7 @@ void Decode(JpegContext& ctx)
     cinfo.progress = &ctx.progress;
 
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width != width || cinfo.output_height != height ||
-        cinfo.output_components != 4) {
+    if (cinfo.output_width != width || cinfo.output_height != height || cinfo.output_components != 4) {
         FailJpegStep(ctx, "the decoder changed the picture's layout");
     }
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -105,15 +99,13 @@ void Decode(JpegContext& ctx)
     jpeg_finish_decompress(&cinfo);
 }
 
-[[noreturn]] void Fail(const JpegContext& ctx)
-{
+[[noreturn]] void Fail(const JpegContext& ctx) {
     throw PictureError(std::string("Cannot draw the picture: ") + ctx.message);
 }
 
 }  // namespace
 
-QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target)
-{
+QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
     JpegHandle jpeg(bytes.data(), bytes.size());
     jpeg->target_width = qMax(target.width(), 0);
     jpeg->target_height = qMax(target.height(), 0);
@@ -121,8 +113,8 @@ QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target)
         Fail(*jpeg);
     }
 
-    QImage image(static_cast<int>(jpeg->cinfo.output_width),
-                 static_cast<int>(jpeg->cinfo.output_height), QImage::Format_RGB32);
+    QImage image(static_cast<int>(jpeg->cinfo.output_width), static_cast<int>(jpeg->cinfo.output_height),
+                 QImage::Format_RGB32);
     if (image.isNull()) {
         throw PictureError("Cannot draw the picture: not enough memory");
     }

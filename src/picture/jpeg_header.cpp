@@ -5,8 +5,7 @@
 #include "jpeg_context.h"
 #include "picture_error.h"
 
-JpegHeader ReadJpegHeader(std::span<const unsigned char> bytes)
-{
+JpegHeader ReadJpegHeader(std::span<const unsigned char> bytes) {
     JpegHandle jpeg(bytes.data(), bytes.size());
     if (!RunJpegStep(*jpeg, OpenJpeg)) {
         throw PictureError(std::string("Not a readable JPEG picture: ") + jpeg->message);

@@ -13,10 +13,8 @@
 
 namespace {
 
-[[nodiscard]] bool Covers(const QImage& image, QSize target)
-{
-    return !image.isNull() && image.width() >= target.width() &&
-           image.height() >= target.height();
+[[nodiscard]] bool Covers(const QImage& image, QSize target) {
+    return !image.isNull() && image.width() >= target.width() && image.height() >= target.height();
 }
 
 /// The least of a file's start kept to tell its versions apart: the header, and with a
@@ -25,13 +23,11 @@ constexpr std::size_t kHeadBytes = std::size_t{64} << 10;
 
 }  // namespace
 
-std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path)
-{
+std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path) {
     return Load(path, {});
 }
 
-std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path, const DecodeFor& decode_for)
-{
+std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path, const DecodeFor& decode_for) {
     PictureFileReader file(path);
     auto picture = std::make_unique<JpegPicture>(Key{});
     picture->path_ = path;
@@ -66,8 +62,7 @@ std::unique_ptr<JpegPicture> JpegPicture::Load(const std::filesystem::path& path
     return picture;
 }
 
-std::unique_ptr<JpegPicture> JpegPicture::FromBytes(std::vector<unsigned char> bytes)
-{
+std::unique_ptr<JpegPicture> JpegPicture::FromBytes(std::vector<unsigned char> bytes) {
     auto picture = std::make_unique<JpegPicture>(Key{});
     picture->ReadHeader(bytes);
     picture->empty_ = bytes.empty();
@@ -75,8 +70,7 @@ std::unique_ptr<JpegPicture> JpegPicture::FromBytes(std::vector<unsigned char> b
     return picture;
 }
 
-std::size_t JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes)
-{
+std::size_t JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes) {
     if (bytes.empty()) {
         return 0;
     }
@@ -86,8 +80,7 @@ std::size_t JpegPicture::ReadHeader(const std::vector<unsigned char>& bytes)
     return header.length;
 }
 
-bool JpegPicture::ReadAgain()
-{
+bool JpegPicture::ReadAgain() {
     try {
         PictureFileReader file(path_);
         if (file.identity() != identity_) {
@@ -108,8 +101,7 @@ bool JpegPicture::ReadAgain()
     return true;
 }
 
-QImage JpegPicture::Scaled(QSize target)
-{
+QImage JpegPicture::Scaled(QSize target) {
     if (empty_) {
         throw PictureError("Cannot draw the picture: the file is empty");
     }
@@ -154,13 +146,11 @@ QImage JpegPicture::Scaled(QSize target)
     return scaled;
 }
 
-void JpegPicture::Decode(QSize target)
-{
+void JpegPicture::Decode(QSize target) {
     // Let go of the bytes however the decode ends; a larger one reads them again.
     struct DropBytes {
         JpegPicture& picture;
-        ~DropBytes()
-        {
+        ~DropBytes() {
             if (!picture.path_.empty()) {
                 std::vector<unsigned char>().swap(picture.bytes_);
             }
@@ -183,19 +173,16 @@ void JpegPicture::Decode(QSize target)
     decode_.is_largest = !Covers(decode_.image, target);
 }
 
-bool JpegPicture::NeedsDecode(QSize target) const
-{
+bool JpegPicture::NeedsDecode(QSize target) const {
     return !empty_ && !decode_.failure && !target.isEmpty() && decode_.resampled.size() != target &&
            !Covers(decode_.image, target) && !decode_.is_largest;
 }
 
-QImage JpegPicture::Kept() const
-{
+QImage JpegPicture::Kept() const {
     return decode_.image.isNull() ? decode_.resampled : decode_.image;
 }
 
-QImage JpegPicture::ScaledFromKept(QSize target) const
-{
+QImage JpegPicture::ScaledFromKept(QSize target) const {
     const QImage kept = Kept();
     if (kept.isNull() || target.isEmpty()) {
         return QImage();
@@ -203,16 +190,14 @@ QImage JpegPicture::ScaledFromKept(QSize target) const
     return kept.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-JpegDecode JpegPicture::TakeDecode()
-{
+JpegDecode JpegPicture::TakeDecode() {
     JpegDecode decode = std::exchange(decode_, JpegDecode{});
     // The head still tells this picture's version of the file.
     decode_.head = decode.head;
     return decode;
 }
 
-void JpegPicture::AdoptDecode(JpegDecode decode)
-{
+void JpegPicture::AdoptDecode(JpegDecode decode) {
     // The head stays this picture's own: the caller has checked that it is the same.
     std::vector<unsigned char> head = std::move(decode_.head);
     decode_ = std::move(decode);

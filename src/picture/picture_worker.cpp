@@ -36,8 +36,7 @@ struct DecodeSlot {
 
 /// Decodes `picture` as the area will draw it, so that its first paint only draws. A failure
 /// stays in the picture: its draw reports it, once.
-void DecodeFor(JpegPicture& picture, QSize area, double pixel_ratio)
-{
+void DecodeFor(JpegPicture& picture, QSize area, double pixel_ratio) {
     const QSize size = picture.size();
     const FitRect fit = FitPicture(size.width(), size.height(), area.width(), area.height());
     try {
@@ -64,28 +63,23 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
     std::uint64_t taken = 0;
     WhenBusy when_busy = WhenBusy::Wait;
 
-    [[nodiscard]] std::uint64_t Generation(int slot) const
-    {
+    [[nodiscard]] std::uint64_t Generation(int slot) const {
         return slot == kStep ? step_generation : slot == kRefit ? refit.generation : ahead.generation;
     }
-    [[nodiscard]] bool Wanted(const Activity& a) const
-    {
+    [[nodiscard]] bool Wanted(const Activity& a) const {
         return !pool.stopping() && a.generation == Generation(a.slot);
     }
     /// True when a worker is doing the job last asked of `slot`.
-    [[nodiscard]] bool UnderWay(int slot) const
-    {
+    [[nodiscard]] bool UnderWay(int slot) const {
         return std::any_of(pool.busy().begin(), pool.busy().end(),
                            [&](const Activity* a) { return a->slot == slot && Wanted(*a); });
     }
     /// True when a worker is decoding `path` ahead for the step to take.
-    [[nodiscard]] bool DecodingAhead(const std::filesystem::path& path) const
-    {
+    [[nodiscard]] bool DecodingAhead(const std::filesystem::path& path) const {
         return std::any_of(pool.busy().begin(), pool.busy().end(),
                            [&](const Activity* a) { return a->slot == kAhead && a->path == path && Wanted(*a); });
     }
-    [[nodiscard]] bool StepMayStart() const
-    {
+    [[nodiscard]] bool StepMayStart() const {
         return step && (when_busy == WhenBusy::DecodeHere || !DecodingAhead(step->path));
     }
     [[nodiscard]] bool HasWork() const override { return StepMayStart() || refit.pending || ahead.pending; }
@@ -95,23 +89,21 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
     /// holds pixels or a failure; drops any other (outside the lock: freeing big images takes
     /// a moment).
     [[nodiscard]] std::optional<Result> TakeResult(DecodeSlot& slot, const std::filesystem::path& path,
-                                                   const FileIdentity& identity, bool drawn_only)
-    {
+                                                   const FileIdentity& identity, bool drawn_only) {
         std::optional<Result> taken;
         {
             const std::lock_guard lock(pool.mutex());
             taken = std::exchange(slot.result, std::nullopt);
         }
-        const bool drew = taken && (!taken->decode.image.isNull() || !taken->decode.resampled.isNull() ||
-                                    taken->decode.failure);
+        const bool drew =
+            taken && (!taken->decode.image.isNull() || !taken->decode.resampled.isNull() || taken->decode.failure);
         if (taken && taken->path == path && taken->identity == identity && (drew || !drawn_only)) {
             return taken;
         }
         return std::nullopt;
     }
     /// Gives `picture` the slot's decode when it is of the very bytes `picture` was loaded from.
-    bool Give(DecodeSlot& slot, const std::filesystem::path& path, JpegPicture& picture)
-    {
+    bool Give(DecodeSlot& slot, const std::filesystem::path& path, JpegPicture& picture) {
         std::optional<Result> taken = TakeResult(slot, path, picture.identity(), false);
         if (!taken || taken->decode.head != picture.head()) {
             return false;
@@ -134,20 +126,15 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
 /// A refit or a decode ahead, on the worker that does it.
 class PictureWorker::Shared::DecodeTask final : public WorkerPool::Task {
 public:
-    DecodeTask(Shared& shared, DecodeSlot& slot, Job job)
-        : shared_(shared), slot_(slot), job_(std::move(job))
-    {
-    }
-    void Do(Activity& activity) override
-    {
+    DecodeTask(Shared& shared, DecodeSlot& slot, Job job) : shared_(shared), slot_(slot), job_(std::move(job)) {}
+    void Do(Activity& activity) override {
         try {
             result_ = shared_.Decode(activity, job_);
         } catch (...) {
             // Out of memory or the like: whoever takes it decodes for itself.
         }
     }
-    bool Publish(const Activity& activity) override
-    {
+    bool Publish(const Activity& activity) override {
         if (!shared_.Wanted(activity)) {
             return false;
         }
@@ -169,8 +156,7 @@ class PictureWorker::Shared::StepTask final : public WorkerPool::Task {
 public:
     StepTask(Shared& shared, Job job) : shared_(shared), job_(std::move(job)) {}
     void Do(Activity& activity) override { load_ = shared_.LoadStep(activity, job_); }
-    bool Publish(const Activity& activity) override
-    {
+    bool Publish(const Activity& activity) override {
         if (!shared_.Wanted(activity)) {
             return false;
         }
@@ -184,8 +170,7 @@ private:
     std::optional<StepLoad> load_;
 };
 
-std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity)
-{
+std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity) {
     if (StepMayStart()) {
         Job job = std::move(*step);
         step.reset();
@@ -205,8 +190,7 @@ std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity
     return std::make_unique<DecodeTask>(*this, slot, std::move(job));
 }
 
-std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Job& job)
-{
+std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Job& job) {
     std::unique_ptr<JpegPicture> picture;
     try {
         picture = JpegPicture::Load(job.path);
@@ -218,8 +202,7 @@ std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Jo
     return Result{job.path, picture->identity(), picture->TakeDecode()};
 }
 
-PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, const Job& job)
-{
+PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, const Job& job) {
     StepLoad load{job.path, nullptr, nullptr};
     try {
         auto picture = JpegPicture::Load(job.path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
@@ -244,14 +227,12 @@ PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, cons
 }
 
 PictureWorker::PictureWorker(std::function<void()> finished)
-    : shared_(std::make_shared<Shared>(std::move(finished)))
-{
+    : shared_(std::make_shared<Shared>(std::move(finished))) {
     const std::lock_guard lock(shared_->pool.mutex());
     shared_->pool.Staff(shared_);
 }
 
-PictureWorker::~PictureWorker()
-{
+PictureWorker::~PictureWorker() {
     std::optional<Result> ahead;
     std::optional<Result> refit;
     std::optional<StepLoad> load;
@@ -269,8 +250,7 @@ PictureWorker::~PictureWorker()
     shared_->pool.ForgetFinished();
 }
 
-void PictureWorker::DecodeAhead(const std::filesystem::path& path, QSize area, double pixel_ratio)
-{
+void PictureWorker::DecodeAhead(const std::filesystem::path& path, QSize area, double pixel_ratio) {
     std::optional<Result> dropped;
     {
         const std::lock_guard lock(shared_->pool.mutex());
@@ -281,8 +261,7 @@ void PictureWorker::DecodeAhead(const std::filesystem::path& path, QSize area, d
     shared_->pool.Notify();
 }
 
-void PictureWorker::CancelAhead()
-{
+void PictureWorker::CancelAhead() {
     std::optional<Result> dropped;
     const std::lock_guard lock(shared_->pool.mutex());
     ++shared_->ahead.generation;
@@ -290,19 +269,16 @@ void PictureWorker::CancelAhead()
     dropped = std::exchange(shared_->ahead.result, std::nullopt);
 }
 
-bool PictureWorker::TakeAhead(const std::filesystem::path& path, JpegPicture& picture)
-{
+bool PictureWorker::TakeAhead(const std::filesystem::path& path, JpegPicture& picture) {
     return shared_->Give(shared_->ahead, path, picture);
 }
 
-bool PictureWorker::HasAheadFor(const std::filesystem::path& path) const
-{
+bool PictureWorker::HasAheadFor(const std::filesystem::path& path) const {
     const std::lock_guard lock(shared_->pool.mutex());
     return shared_->ahead.result && shared_->ahead.result->path == path;
 }
 
-QImage PictureWorker::ReadyImageFor(const std::filesystem::path& path) const
-{
+QImage PictureWorker::ReadyImageFor(const std::filesystem::path& path) const {
     const std::lock_guard lock(shared_->pool.mutex());
     const std::optional<Result>& result = shared_->ahead.result;
     if (!result || result->path != path) {
@@ -311,14 +287,12 @@ QImage PictureWorker::ReadyImageFor(const std::filesystem::path& path) const
     return result->decode.resampled.isNull() ? result->decode.image : result->decode.resampled;
 }
 
-bool PictureWorker::AheadToCome() const
-{
+bool PictureWorker::AheadToCome() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return shared_->ahead.pending.has_value() || shared_->UnderWay(kAhead);
 }
 
-void PictureWorker::Refit(const std::filesystem::path& path, QSize area, double pixel_ratio)
-{
+void PictureWorker::Refit(const std::filesystem::path& path, QSize area, double pixel_ratio) {
     std::optional<Result> dropped;
     {
         const std::lock_guard lock(shared_->pool.mutex());
@@ -329,8 +303,7 @@ void PictureWorker::Refit(const std::filesystem::path& path, QSize area, double 
     shared_->pool.Notify();
 }
 
-void PictureWorker::CancelRefit()
-{
+void PictureWorker::CancelRefit() {
     std::optional<Result> dropped;
     const std::lock_guard lock(shared_->pool.mutex());
     ++shared_->refit.generation;
@@ -338,19 +311,16 @@ void PictureWorker::CancelRefit()
     dropped = std::exchange(shared_->refit.result, std::nullopt);
 }
 
-bool PictureWorker::TakeRefit(const std::filesystem::path& path, JpegPicture& picture)
-{
+bool PictureWorker::TakeRefit(const std::filesystem::path& path, JpegPicture& picture) {
     return shared_->Give(shared_->refit, path, picture);
 }
 
-bool PictureWorker::RefitToCome() const
-{
+bool PictureWorker::RefitToCome() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return shared_->refit.pending.has_value() || shared_->UnderWay(kRefit);
 }
 
-void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio)
-{
+void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio) {
     std::optional<StepLoad> dropped;
     {
         const std::lock_guard lock(shared_->pool.mutex());
@@ -364,14 +334,12 @@ void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, d
     shared_->pool.Notify();
 }
 
-std::optional<PictureWorker::StepLoad> PictureWorker::TakeStep()
-{
+std::optional<PictureWorker::StepLoad> PictureWorker::TakeStep() {
     const std::lock_guard lock(shared_->pool.mutex());
     return std::exchange(shared_->step_result, std::nullopt);
 }
 
-void PictureWorker::CancelStep()
-{
+void PictureWorker::CancelStep() {
     std::optional<StepLoad> dropped;
     const std::lock_guard lock(shared_->pool.mutex());
     const bool stepping = shared_->step || shared_->UnderWay(kStep);
@@ -386,26 +354,22 @@ void PictureWorker::CancelStep()
     shared_->pool.GiveUpAll();
 }
 
-void PictureWorker::SetWhenBusy(WhenBusy when_busy)
-{
+void PictureWorker::SetWhenBusy(WhenBusy when_busy) {
     const std::lock_guard lock(shared_->pool.mutex());
     shared_->when_busy = when_busy;
 }
 
-std::uint64_t PictureWorker::TakenCount() const
-{
+std::uint64_t PictureWorker::TakenCount() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return shared_->taken;
 }
 
-int PictureWorker::WorkerCount() const
-{
+int PictureWorker::WorkerCount() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return shared_->pool.workers();
 }
 
-bool PictureWorker::Busy() const
-{
+bool PictureWorker::Busy() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return !shared_->pool.busy().empty();
 }

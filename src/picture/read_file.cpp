@@ -18,28 +18,28 @@
 
 namespace {
 
-[[nodiscard]] std::string DisplayName(const std::filesystem::path& path)
-{
+[[nodiscard]] std::string DisplayName(const std::filesystem::path& path) {
     // The name may not be valid UTF-8; the message must be.
     return QFile::decodeName(path.c_str()).toStdString();
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what)
-{
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what) {
     throw PictureError("Cannot read \"" + DisplayName(path) + "\": " + what);
 }
 
-[[nodiscard]] FileIdentity IdentityOf(const struct stat& status)
-{
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-            static_cast<std::int64_t>(status.st_size), std::int64_t{status.st_mtim.tv_sec},
-            status.st_mtim.tv_nsec, std::int64_t{status.st_ctim.tv_sec}, status.st_ctim.tv_nsec};
+[[nodiscard]] FileIdentity IdentityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev),
+            static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size),
+            std::int64_t{status.st_mtim.tv_sec},
+            status.st_mtim.tv_nsec,
+            std::int64_t{status.st_ctim.tv_sec},
+            status.st_ctim.tv_nsec};
 }
 
 }  // namespace
 
-std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
-{
+std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path) {
     PictureFileReader file(path);
     std::vector<unsigned char> bytes;
     file.ReadInto(bytes, kMaxPictureFileBytes);
@@ -47,8 +47,7 @@ std::vector<unsigned char> ReadPictureFile(const std::filesystem::path& path)
     return bytes;
 }
 
-PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(path)
-{
+PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(path) {
     // Non-blocking so that a FIFO or a device slipped in under a picture's name cannot
     // stall the open; such files are refused just below.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -74,13 +73,11 @@ PictureFileReader::PictureFileReader(const std::filesystem::path& path) : path_(
     identity_ = IdentityOf(status);
 }
 
-PictureFileReader::~PictureFileReader()
-{
+PictureFileReader::~PictureFileReader() {
     ::close(fd_);
 }
 
-void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t most)
-{
+void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t most) {
     // Reads what fstat promised and no more: a file that grows while being read cannot
     // push the buffer past the limit. One that ends early is not the version opened.
     const std::size_t want = std::min(most, static_cast<std::size_t>(identity_.size));
@@ -108,8 +105,7 @@ void PictureFileReader::ReadInto(std::vector<unsigned char>& bytes, std::size_t 
     }
 }
 
-void PictureFileReader::CheckUnchanged() const
-{
+void PictureFileReader::CheckUnchanged() const {
     struct stat status {};
     if (::fstat(fd_, &status) != 0) {
         Fail(path_, std::strerror(errno));

@@ -15,12 +15,13 @@ namespace {
 const std::thread::id kStepThread = std::this_thread::get_id();
 std::string marks;
 
-bool OnStepThread() { return std::this_thread::get_id() == kStepThread; }
+bool OnStepThread() {
+    return std::this_thread::get_id() == kStepThread;
+}
 
 }  // namespace
 
-void StepMark(const char* what)
-{
+void StepMark(const char* what) {
     if (!OnStepThread()) {
         return;
     }
@@ -32,8 +33,7 @@ void StepMark(const char* what)
     marks += std::to_string(std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec);
 }
 
-void StepEnd()
-{
+void StepEnd() {
     if (!OnStepThread() || marks.empty()) {
         return;
     }

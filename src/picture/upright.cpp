@@ -4,13 +4,11 @@
 
 #include "exif_orientation.h"
 
-QSize OrientedSize(QSize size, int orientation)
-{
+QSize OrientedSize(QSize size, int orientation) {
     return SwapsSides(orientation) ? size.transposed() : size;
 }
 
-QImage ToUpright(const QImage& stored, int orientation)
-{
+QImage ToUpright(const QImage& stored, int orientation) {
     // A turn by a multiple of 90 degrees copies pixels exactly; no resampling happens here.
     const auto turned = [&stored](qreal degrees) { return stored.transformed(QTransform().rotate(degrees)); };
     switch (orientation) {

@@ -6,36 +6,31 @@
 
 WorkerPool::WorkerPool(std::function<void()> finished) : finished_(std::move(finished)) {}
 
-void WorkerPool::Staff(const std::shared_ptr<Jobs>& jobs)
-{
+void WorkerPool::Staff(const std::shared_ptr<Jobs>& jobs) {
     if (!OneIsFree() && std::all_of(busy_.begin(), busy_.end(), [](const Activity* a) { return a->given_up; })) {
         Start(jobs);
     }
 }
 
-void WorkerPool::StaffNow(const std::shared_ptr<Jobs>& jobs)
-{
+void WorkerPool::StaffNow(const std::shared_ptr<Jobs>& jobs) {
     if (!OneIsFree()) {
         Start(jobs);
     }
 }
 
-void WorkerPool::Start(const std::shared_ptr<Jobs>& jobs)
-{
+void WorkerPool::Start(const std::shared_ptr<Jobs>& jobs) {
     // The thread holds `jobs`, and with it this pool, for as long as it runs.
     std::thread([jobs, this] { Run(jobs, *this); }).detach();
     ++workers_;
 }
 
-void WorkerPool::GiveUpAll()
-{
+void WorkerPool::GiveUpAll() {
     for (Activity* a : busy_) {
         a->given_up = true;
     }
 }
 
-void WorkerPool::DecodeUnlessStopping(Activity& activity, const std::function<void()>& decode)
-{
+void WorkerPool::DecodeUnlessStopping(Activity& activity, const std::function<void()>& decode) {
     {
         const std::lock_guard lock(mutex_);
         if (stopping_) {
@@ -51,8 +46,7 @@ void WorkerPool::DecodeUnlessStopping(Activity& activity, const std::function<vo
     changed_.notify_all();
 }
 
-void WorkerPool::Stop(std::unique_lock<std::mutex>& lock)
-{
+void WorkerPool::Stop(std::unique_lock<std::mutex>& lock) {
     stopping_ = true;
     changed_.notify_all();
     // A decode under way is the processor's work and ends soon; a read may never end and is
@@ -62,14 +56,12 @@ void WorkerPool::Stop(std::unique_lock<std::mutex>& lock)
     });
 }
 
-void WorkerPool::ForgetFinished()
-{
+void WorkerPool::ForgetFinished() {
     const std::lock_guard told(finishedMutex_);
     finished_ = nullptr;
 }
 
-void WorkerPool::Run(const std::shared_ptr<Jobs>& jobs, WorkerPool& pool)
-{
+void WorkerPool::Run(const std::shared_ptr<Jobs>& jobs, WorkerPool& pool) {
     std::unique_lock lock(pool.mutex_);
     for (;;) {
         ++pool.idle_;

@@ -12,8 +12,7 @@ void KeySort(std::vector<std::int32_t>& keys, std::vector<std::int32_t>& units, 
     // the stable ascending order by key; a stable merge sort gives the same in O(n log n).
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs(u);
     for (std::size_t i = 0; i < u; ++i) pairs[i] = {keys[i], units[i]};
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < u; ++i) {
         keys[i] = pairs[i].first;
         units[i] = pairs[i].second;

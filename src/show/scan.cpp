@@ -24,16 +24,16 @@ constexpr char kCannotRead[] = "指定されたパスを読み込めません";
     show.SlidePos = -1;
     if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
         switch (ec.value()) {
-            case ENOENT:
-            case ENOTDIR:
-                throw ScanError(kNotFound);
-            case ENAMETOOLONG:
-                throw ScanError(kTooLong);
-            case EACCES:
-            case EPERM:
-                throw ScanError(kNoAccess);
-            default:
-                break;
+        case ENOENT:
+        case ENOTDIR:
+            throw ScanError(kNotFound);
+        case ENAMETOOLONG:
+            throw ScanError(kTooLong);
+        case EACCES:
+        case EPERM:
+            throw ScanError(kNoAccess);
+        default:
+            break;
         }
     }
     throw ScanError(std::string(kCannotRead) + "（" + ec.message() + "）");
@@ -42,8 +42,7 @@ constexpr char kCannotRead[] = "指定されたパスを読み込めません";
 /// The name's own bytes: the part after the last '/'.
 std::string_view NameOf(const fs::path::string_type& s) {
     const auto slash = s.find_last_of('/');
-    return slash == fs::path::string_type::npos ? std::string_view(s)
-                                                : std::string_view(s).substr(slash + 1);
+    return slash == fs::path::string_type::npos ? std::string_view(s) : std::string_view(s).substr(slash + 1);
 }
 
 }  // namespace

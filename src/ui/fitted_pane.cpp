@@ -57,7 +57,8 @@ void FittedPane::Drop() {
 void FittedPane::paintEvent(QPaintEvent* event) {
     if (!showsImage_) return QLabel::paintEvent(event);
     const qreal ratio = devicePixelRatioF();
-    if (fitted_.isNull() || fitted_.deviceIndependentSize().toSize() != size() || fitted_.devicePixelRatio() != ratio) {
+    if (fitted_.isNull() || fitted_.deviceIndependentSize().toSize() != size() ||
+        fitted_.devicePixelRatio() != ratio) {
         fitted_ = Fitted(image_, size(), background_, ratio);
     }
     QPainter(this).drawPixmap(0, 0, fitted_);

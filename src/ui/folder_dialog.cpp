@@ -20,7 +20,9 @@ QString StartFolder() {
     return QDir::homePath();
 }
 
-fs::path Bytes(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
+fs::path Bytes(const QString& text) {
+    return fs::path(QFile::encodeName(text).toStdString());
+}
 
 bool Exists(const fs::path& path) {
     std::error_code ec;
@@ -90,11 +92,9 @@ std::optional<fs::path> ChooseFolderWithDialog(QWidget* parent) {
     dialog.setFileMode(QFileDialog::Directory);
     // ReadOnly also takes rename, delete and new folder out of the dialog's context menu:
     // choosing a folder must never change anything in it.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly |
-                      QFileDialog::ReadOnly);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")))
-        newFolder->hide();
+    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) newFolder->hide();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     if (dialog.chosen) return dialog.chosen;
     const QStringList chosen = dialog.selectedFiles();

@@ -11,9 +11,8 @@ QFont SansFont(int pixels) {
 
 QFont GothicFont(int pixels) {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("IPAexGothic"), QStringLiteral("VL Gothic"),
-                      QStringLiteral("TakaoGothic")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;

@@ -93,7 +93,8 @@ void TForm1::BuildMenu() {
         presenter_->InputFrom(false);
         pictureMenu_->popup(at);
     });
-    connect(presenter_, &PresenterControl::menuRequested, pictureMenu_, [this](QPoint at) { pictureMenu_->popup(at); });
+    connect(presenter_, &PresenterControl::menuRequested, pictureMenu_,
+            [this](QPoint at) { pictureMenu_->popup(at); });
 }
 
 QAction* TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
@@ -241,7 +242,8 @@ void TForm1::FormShow() {
     // The room's window and the presenter view follow the screens they are on.
     connect(windowHandle(), &QWindow::screenChanged, this,
             [this] { presenter_->SchedulePlace(PlaceReason::RoomChanged); });
-    connect(qApp, &QGuiApplication::screenAdded, this, [this] { presenter_->SchedulePlace(PlaceReason::ScreenAdded); });
+    connect(qApp, &QGuiApplication::screenAdded, this,
+            [this] { presenter_->SchedulePlace(PlaceReason::ScreenAdded); });
     connect(qApp, &QGuiApplication::screenRemoved, this,
             [this] { presenter_->SchedulePlace(PlaceReason::ScreenRemoved); });
     if (!form2_) return;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include <QContextMenuEvent>
-#include <QMetaObject>
 #include <QEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>

@@ -58,8 +58,11 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
     elapsedLabel_->setFont(SansFont(32));
-    parts_ = {{now_, kNow, 11},           {caption, kNextCaption, 11},  {next_, kNext, 11},
-              {position_, kPosition, 32}, {elapsedLabel_, kElapsed, 32}};
+    parts_ = {{now_, kNow, 11},
+              {caption, kNextCaption, 11},
+              {next_, kNext, 11},
+              {position_, kPosition, 32},
+              {elapsedLabel_, kElapsed, 32}};
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -82,7 +85,8 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
 void PresenterWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const double scale = std::max(1.0, std::min(width() / double(kSize.width()), height() / double(kSize.height())));
-    const QPoint origin((width() - qRound(kSize.width() * scale)) / 2, (height() - qRound(kSize.height() * scale)) / 2);
+    const QPoint origin((width() - qRound(kSize.width() * scale)) / 2,
+                        (height() - qRound(kSize.height() * scale)) / 2);
     for (const Part& part : parts_) {
         const QRect& d = part.designed;
         part.widget->setGeometry(QRect(origin + QPoint(qRound(d.x() * scale), qRound(d.y() * scale)),
@@ -96,7 +100,8 @@ void PresenterWindow::Tick() {
 }
 
 QString PresenterWindow::ElapsedText(std::chrono::milliseconds elapsed) {
-    const long long seconds = std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+    const long long seconds =
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     const QString mmss = QStringLiteral("%1:%2").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (seconds < 3600) return mmss;
     return QStringLiteral("%1:%2").arg(seconds / 3600).arg(mmss.rightJustified(5, QLatin1Char('0')));

@@ -8,15 +8,13 @@
 namespace jpeg_kit {
 namespace {
 
-[[noreturn]] void OnLibjpegError(j_common_ptr cinfo)
-{
+[[noreturn]] void OnLibjpegError(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, message);
     FixtureBug(message);
 }
 
-void SetInput(jpeg_compress_struct& cinfo, Input input)
-{
+void SetInput(jpeg_compress_struct& cinfo, Input input) {
     switch (input) {
     case Input::Rgb:
         cinfo.in_color_space = JCS_RGB;
@@ -38,8 +36,7 @@ void SetInput(jpeg_compress_struct& cinfo, Input input)
 }
 
 /// Keeps the scan list alive until the compression has ended.
-void SetScans(jpeg_compress_struct& cinfo, Scans scans, std::vector<jpeg_scan_info>& list)
-{
+void SetScans(jpeg_compress_struct& cinfo, Scans scans, std::vector<jpeg_scan_info>& list) {
     if (scans == Scans::Progressive) {
         jpeg_simple_progression(&cinfo);
         return;
@@ -67,14 +64,12 @@ void SetScans(jpeg_compress_struct& cinfo, Scans scans, std::vector<jpeg_scan_in
 
 }  // namespace
 
-void FixtureBug(const char* what)
-{
+void FixtureBug(const char* what) {
     std::fprintf(stderr, "jpeg_kit: %s\n", what);
     std::abort();
 }
 
-Bytes Encode(int width, int height, const Coding& coding, const FillRow& fill)
-{
+Bytes Encode(int width, int height, const Coding& coding, const FillRow& fill) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -108,7 +103,8 @@ Bytes Encode(int width, int height, const Coding& coding, const FillRow& fill)
     cinfo.restart_in_rows = coding.restart_rows;
 
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(cinfo.input_components));
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(static_cast<int>(cinfo.next_scanline), row.data());
         JSAMPROW rows[1] = {row.data()};

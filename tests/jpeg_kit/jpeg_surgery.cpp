@@ -67,9 +67,13 @@ std::size_t BodyStart(const Bytes& jpeg) {
     return sos.offset + 2 + (static_cast<std::size_t>(jpeg[sos.offset + 2]) << 8 | jpeg[sos.offset + 3]);
 }
 
-std::size_t EndMarker(const Bytes& jpeg) { return First(jpeg, 0xD9).offset; }
+std::size_t EndMarker(const Bytes& jpeg) {
+    return First(jpeg, 0xD9).offset;
+}
 
-void SetFrameCode(Bytes& jpeg, unsigned char code) { jpeg.at(Frame(jpeg).offset + 1) = code; }
+void SetFrameCode(Bytes& jpeg, unsigned char code) {
+    jpeg.at(Frame(jpeg).offset + 1) = code;
+}
 
 void SetPrecision(Bytes& jpeg, int bits) {
     jpeg.at(Frame(jpeg).offset + 4) = static_cast<unsigned char>(bits);
@@ -81,7 +85,9 @@ void SetSize(Bytes& jpeg, int width, int height) {
     PutU16(jpeg, at + 7, width);
 }
 
-void SetFrameLength(Bytes& jpeg, int length) { PutU16(jpeg, Frame(jpeg).offset + 2, length); }
+void SetFrameLength(Bytes& jpeg, int length) {
+    PutU16(jpeg, Frame(jpeg).offset + 2, length);
+}
 
 Bytes WithComponents(const Bytes& jpeg, int count) {
     const Segment sof = Frame(jpeg);
@@ -89,8 +95,7 @@ Bytes WithComponents(const Bytes& jpeg, int count) {
                 jpeg.begin() + static_cast<std::ptrdiff_t>(sof.offset + 9));
     PutU16(frame, 2, 8 + 3 * count);
     frame.push_back(static_cast<unsigned char>(count));
-    for (int i = 0; i < count; ++i)
-        frame.insert(frame.end(), {static_cast<unsigned char>(i + 1), 0x11, 0x00});
+    for (int i = 0; i < count; ++i) frame.insert(frame.end(), {static_cast<unsigned char>(i + 1), 0x11, 0x00});
 
     Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sof.offset));
     out.insert(out.end(), frame.begin(), frame.end());
@@ -120,9 +125,9 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
         return out;
     };
     Bytes tiff = big_endian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
-    for (const Bytes& part : {u16(42), u32(8), u16(1),                       // header, one entry
+    for (const Bytes& part : {u16(42), u32(8), u16(1),                                // header, one entry
                               u16(0x0112), u16(3), u32(1), u16(orientation), u16(0),  // Orientation
-                              u32(0)})                                            // no next IFD
+                              u32(0)})                                                // no next IFD
         tiff.insert(tiff.end(), part.begin(), part.end());
 
     Bytes out{0xFF, 0xD8, 0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};

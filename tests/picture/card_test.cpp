@@ -16,20 +16,17 @@ struct CardCase {
     int expected_x;  // W div 2 - (L div 2) * 36 at 831 x 612
 };
 
-void PrintTo(const CardCase& c, std::ostream* out)
-{
+void PrintTo(const CardCase& c, std::ostream* out) {
     *out << c.text;
 }
 
 class CardTest : public testing::TestWithParam<CardCase> {};
 
-[[nodiscard]] int Luma(QRgb rgb)
-{
+[[nodiscard]] int Luma(QRgb rgb) {
     return qGray(rgb);
 }
 
-TEST_P(CardTest, WhiteTextOnBlackAtTheComputedCorner)
-{
+TEST_P(CardTest, WhiteTextOnBlackAtTheComputedCorner) {
     const QString text = QString::fromUtf8(GetParam().text);
     const QImage card = MakeCard(831, 612, text);
     ASSERT_EQ(card.size(), QSize(831, 612));

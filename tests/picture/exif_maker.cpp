@@ -9,8 +9,7 @@ class Writer {
 public:
     explicit Writer(bool big_endian) : bigEndian_(big_endian) {}
 
-    void u16(std::uint32_t v)
-    {
+    void u16(std::uint32_t v) {
         const auto hi = static_cast<unsigned char>(v >> 8 & 0xFF);
         const auto lo = static_cast<unsigned char>(v & 0xFF);
         if (bigEndian_) {
@@ -19,8 +18,7 @@ public:
             bytes.insert(bytes.end(), {lo, hi});
         }
     }
-    void u32(std::uint32_t v)
-    {
+    void u32(std::uint32_t v) {
         if (bigEndian_) {
             u16(v >> 16);
             u16(v & 0xFFFF);
@@ -38,11 +36,11 @@ private:
 
 }  // namespace
 
-Bytes TiffBlock(const Tiff& tiff)
-{
+Bytes TiffBlock(const Tiff& tiff) {
     Writer w(tiff.big_endian);
     if (tiff.order_mark != 0) {
-        w.bytes = {static_cast<unsigned char>(tiff.order_mark >> 8), static_cast<unsigned char>(tiff.order_mark & 0xFF)};
+        w.bytes = {static_cast<unsigned char>(tiff.order_mark >> 8),
+                   static_cast<unsigned char>(tiff.order_mark & 0xFF)};
     } else {
         w.bytes = tiff.big_endian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
     }
@@ -60,25 +58,30 @@ Bytes TiffBlock(const Tiff& tiff)
     return w.bytes;
 }
 
-Bytes ExifSegment(const Bytes& tiff)
-{
+Bytes ExifSegment(const Bytes& tiff) {
     const std::size_t length = 2 + 6 + tiff.size();
-    Bytes segment = {0xFF, 0xE1, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length & 0xFF),
-                     'E', 'x', 'i', 'f', 0, 0};
+    Bytes segment = {0xFF,
+                     0xE1,
+                     static_cast<unsigned char>(length >> 8),
+                     static_cast<unsigned char>(length & 0xFF),
+                     'E',
+                     'x',
+                     'i',
+                     'f',
+                     0,
+                     0};
     segment.insert(segment.end(), tiff.begin(), tiff.end());
     return segment;
 }
 
-Bytes WithSegment(const Bytes& jpeg, const Bytes& segment)
-{
+Bytes WithSegment(const Bytes& jpeg, const Bytes& segment) {
     Bytes out(jpeg.begin(), jpeg.begin() + 2);
     out.insert(out.end(), segment.begin(), segment.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
     return out;
 }
 
-Bytes WithOrientation(const Bytes& jpeg, std::uint16_t orientation)
-{
+Bytes WithOrientation(const Bytes& jpeg, std::uint16_t orientation) {
     Tiff tiff;
     tiff.entries = {Entry{0x0112, 3, 1, orientation}};
     return WithSegment(jpeg, ExifSegment(TiffBlock(tiff)));

@@ -16,27 +16,23 @@ using exif_maker::Bytes;
 using exif_maker::Entry;
 using exif_maker::Tiff;
 
-[[nodiscard]] const Bytes& Plain()
-{
+[[nodiscard]] const Bytes& Plain() {
     static const Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(16, 8));
     return jpeg;
 }
 
-[[nodiscard]] Bytes WithTiff(const Tiff& tiff)
-{
+[[nodiscard]] Bytes WithTiff(const Tiff& tiff) {
     return exif_maker::WithSegment(Plain(), exif_maker::ExifSegment(exif_maker::TiffBlock(tiff)));
 }
 
-[[nodiscard]] Tiff Orientation(std::uint16_t value)
-{
+[[nodiscard]] Tiff Orientation(std::uint16_t value) {
     Tiff tiff;
     tiff.entries = {Entry{0x0112, 3, 1, value}};
     return tiff;
 }
 
 /// Reads from a heap copy of exactly the bytes given, so a read past them is caught.
-[[nodiscard]] int Read(const Bytes& bytes)
-{
+[[nodiscard]] int Read(const Bytes& bytes) {
     const auto copy = std::make_unique<unsigned char[]>(bytes.size() + (bytes.empty() ? 1 : 0));
     std::copy(bytes.begin(), bytes.end(), copy.get());
     return ReadExifOrientation(copy.get(), bytes.size());
@@ -48,15 +44,13 @@ struct ReaderCase {
     int expected;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out)
-{
+void PrintTo(const ReaderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
 class ReadExifOrientationTest : public testing::TestWithParam<ReaderCase> {};
 
-TEST_P(ReadExifOrientationTest, ReadsTheTagOrFallsBackToUpright)
-{
+TEST_P(ReadExifOrientationTest, ReadsTheTagOrFallsBackToUpright) {
     EXPECT_EQ(Read(GetParam().make()), GetParam().expected);
 }
 
@@ -104,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1},
         ReaderCase{"TiffTooShort",
-                   [] { return exif_maker::WithSegment(Plain(), exif_maker::ExifSegment(Bytes{'I', 'I', 42, 0})); }, 1},
+                   [] {
+                       return exif_maker::WithSegment(Plain(), exif_maker::ExifSegment(Bytes{'I', 'I', 42, 0}));
+                   },
+                   1},
         ReaderCase{"SegmentRunsPastTheEnd",
                    [] {
                        const Bytes s = exif_maker::ExifSegment(exif_maker::TiffBlock(Orientation(6)));
@@ -114,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1},
         ReaderCase{"SegmentLengthBelowTwo",
-                   [] { return exif_maker::WithSegment(Plain(), Bytes{0xFF, 0xE1, 0x00, 0x01}); }, 1},
+                   [] {
+                       return exif_maker::WithSegment(Plain(), Bytes{0xFF, 0xE1, 0x00, 0x01});
+                   },
+                   1},
         ReaderCase{"BadByteOrder",
                    [] {
                        Tiff t = Orientation(6);
@@ -183,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadExifOrientation, EveryTruncationStaysInsideTheBytes)
-{
+TEST(ReadExifOrientation, EveryTruncationStaysInsideTheBytes) {
     const Bytes whole = WithTiff(Orientation(7));
     const std::size_t segment_end = 2 + exif_maker::ExifSegment(exif_maker::TiffBlock(Orientation(7))).size();
     for (std::size_t n = 0; n <= segment_end + 4; ++n) {
@@ -193,8 +192,7 @@ TEST(ReadExifOrientation, EveryTruncationStaysInsideTheBytes)
     }
 }
 
-TEST(SwapsSides, OnlyTheQuarterTurns)
-{
+TEST(SwapsSides, OnlyTheQuarterTurns) {
     for (int o = 0; o <= 9; ++o) {
         EXPECT_EQ(SwapsSides(o), o >= 5 && o <= 8) << o;
     }

@@ -24,8 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using jpeg_maker::Bytes;
 
-void Write(const fs::path& path, const Bytes& bytes)
-{
+void Write(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good());
@@ -33,8 +32,7 @@ void Write(const fs::path& path, const Bytes& bytes)
 
 /// `jpeg` with `count` APP2 segments of the largest size right after its start marker, as a
 /// big ICC profile is stored: the header then ends far past 64 KiB.
-Bytes WithBigProfile(const Bytes& jpeg, int count)
-{
+Bytes WithBigProfile(const Bytes& jpeg, int count) {
     Bytes segments;
     for (int i = 0; i < count; ++i) {
         const Bytes segment = {0xFF, 0xE2, 0xFF, 0xFF};
@@ -47,15 +45,13 @@ Bytes WithBigProfile(const Bytes& jpeg, int count)
 }
 
 /// Loads `path` fully and decodes it at `target`: what a decode made ahead hands over.
-JpegDecode DecodeMadeAhead(const fs::path& path, QSize target)
-{
+JpegDecode DecodeMadeAhead(const fs::path& path, QSize target) {
     const auto picture = JpegPicture::Load(path);
     (void)picture->Scaled(target);
     return picture->TakeDecode();
 }
 
-void PutTimesBack(const fs::path& path, const struct stat& before)
-{
+void PutTimesBack(const fs::path& path, const struct stat& before) {
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
@@ -66,8 +62,7 @@ protected:
     fs::path path_ = dir_.path() / "a.jpg";
 };
 
-TEST_F(HeaderOnlyLoadTest, AHeaderPast64KiBIsReadWholeAndNoFurther)
-{
+TEST_F(HeaderOnlyLoadTest, AHeaderPast64KiBIsReadWholeAndNoFurther) {
     // The orientation tag lies behind the profile, past 64 KiB too.
     const Bytes sound = jpeg_maker::Encode(jpeg_maker::TestImage(320, 200));
     const Bytes jpeg = WithBigProfile(jpeg_kit::WithExifOrientation(sound, 6, true), 3);
@@ -86,8 +81,7 @@ TEST_F(HeaderOnlyLoadTest, AHeaderPast64KiBIsReadWholeAndNoFurther)
     EXPECT_EQ(picture->Scaled(upright), JpegPicture::Load(path_)->Scaled(upright));
 }
 
-TEST_F(HeaderOnlyLoadTest, ASameSizeRewriteWithItsTimesPutBackIsAnotherVersion)
-{
+TEST_F(HeaderOnlyLoadTest, ASameSizeRewriteWithItsTimesPutBackIsAnotherVersion) {
     const QSize size(640, 480);
     Bytes first = jpeg_maker::Encode(jpeg_maker::TestImage(size.width(), size.height()));
     QImage inverted = jpeg_maker::TestImage(size.width(), size.height());
@@ -110,8 +104,7 @@ TEST_F(HeaderOnlyLoadTest, ASameSizeRewriteWithItsTimesPutBackIsAnotherVersion)
     EXPECT_NE(picture->Scaled(size), JpegPicture::FromBytes(first)->Scaled(size));
 }
 
-TEST_F(HeaderOnlyLoadTest, AFileThatChangesBetweenOpenAndReadFailsToLoad)
-{
+TEST_F(HeaderOnlyLoadTest, AFileThatChangesBetweenOpenAndReadFailsToLoad) {
     const Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(320, 240));
     struct Case {
         const char* what;

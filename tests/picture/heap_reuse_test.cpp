@@ -11,8 +11,7 @@
 namespace {
 
 /// Pages faulted in by the whole process so far.
-long MinorFaults()
-{
+long MinorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
@@ -20,8 +19,7 @@ long MinorFaults()
 
 /// A 24-megapixel photo's decode for the designed area (1500 x 1000 at 2/8), made and filled
 /// on a thread of its own, as a worker makes it.
-QImage DecodeSizedImage()
-{
+QImage DecodeSizedImage() {
     QImage image;
     std::thread([&image] {
         image = QImage(1500, 1000, QImage::Format_RGB32);
@@ -30,8 +28,7 @@ QImage DecodeSizedImage()
     return image;
 }
 
-TEST(HeapReuseTest, TheNextPictureReusesTheMemoryOfTheOneFreedBeforeIt)
-{
+TEST(HeapReuseTest, TheNextPictureReusesTheMemoryOfTheOneFreedBeforeIt) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers bring allocators of their own";
 #endif

@@ -5,8 +5,8 @@
 
 #include "jpeg_decode.h"
 #include "jpeg_maker.h"
-#include "jpeg_surgery.h"
 #include "jpeg_picture.h"
+#include "jpeg_surgery.h"
 #include "picture_error.h"
 
 namespace {
@@ -15,8 +15,7 @@ using jpeg_maker::Bytes;
 using jpeg_maker::Colour;
 using jpeg_maker::Recipe;
 
-[[nodiscard]] QImage Smooth(const QImage& image, QSize target)
-{
+[[nodiscard]] QImage Smooth(const QImage& image, QSize target) {
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -25,22 +24,19 @@ struct Variant {
     Recipe recipe;
 };
 
-void PrintTo(const Variant& v, std::ostream* out)
-{
+void PrintTo(const Variant& v, std::ostream* out) {
     *out << v.name;
 }
 
 class VariantTest : public testing::TestWithParam<Variant> {};
 
 // Odd sizes leave partial blocks and MCUs at the right and bottom edges.
-const QImage& Source()
-{
+const QImage& Source() {
     static const QImage source = jpeg_maker::TestImage(301, 203);
     return source;
 }
 
-TEST_P(VariantTest, ShowsLikeAFullDecodeScaledTheSameWay)
-{
+TEST_P(VariantTest, ShowsLikeAFullDecodeScaledTheSameWay) {
     const Recipe& recipe = GetParam().recipe;
     const Bytes jpeg = jpeg_maker::Encode(Source(), recipe);
     const bool cmyk = recipe.colour == Colour::AdobeCmyk || recipe.colour == Colour::AdobeYcck ||
@@ -63,35 +59,30 @@ TEST_P(VariantTest, ShowsLikeAFullDecodeScaledTheSameWay)
     }
 }
 
-[[nodiscard]] Recipe With(Colour colour)
-{
+[[nodiscard]] Recipe With(Colour colour) {
     Recipe r;
     r.colour = colour;
     return r;
 }
 
-[[nodiscard]] Recipe Sampled(int h, int v)
-{
+[[nodiscard]] Recipe Sampled(int h, int v) {
     Recipe r;
     r.h_samp = h;
     r.v_samp = v;
     return r;
 }
 
-[[nodiscard]] Recipe Progressive(Recipe r)
-{
+[[nodiscard]] Recipe Progressive(Recipe r) {
     r.progressive = true;
     return r;
 }
 
-[[nodiscard]] Recipe Arithmetic(Recipe r)
-{
+[[nodiscard]] Recipe Arithmetic(Recipe r) {
     r.arithmetic = true;
     return r;
 }
 
-[[nodiscard]] Recipe Restarts(Recipe r)
-{
+[[nodiscard]] Recipe Restarts(Recipe r) {
     r.restart_interval = 3;
     return r;
 }
@@ -111,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Variant{"RestartMarkersProgressive", Restarts(Progressive(Sampled(2, 2)))}),
     [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
 
-[[nodiscard]] std::string SizeName(QSize size)
-{
+[[nodiscard]] std::string SizeName(QSize size) {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
@@ -121,41 +111,36 @@ struct ScaleCase {
     QSize decoded;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* out)
-{
+void PrintTo(const ScaleCase& c, std::ostream* out) {
     *out << SizeName(c.target);
 }
 
 class ScaleTest : public testing::TestWithParam<ScaleCase> {};
 
-TEST_P(ScaleTest, DecodesAtTheSmallestScaleThatCovers)
-{
+TEST_P(ScaleTest, DecodesAtTheSmallestScaleThatCovers) {
     static const Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(640, 480));
     EXPECT_EQ(DecodeJpeg(jpeg, GetParam().target).size(), GetParam().decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, ScaleTest,
-    testing::Values(ScaleCase{{80, 60}, {80, 60}},      // 1/8 exactly
-                    ScaleCase{{81, 60}, {160, 120}},    // one column more needs 2/8
-                    ScaleCase{{80, 61}, {160, 120}},    // so does one row more
-                    ScaleCase{{100, 20}, {160, 120}},   // both sides must be covered
-                    ScaleCase{{415, 311}, {480, 360}},  // 6/8
-                    ScaleCase{{640, 480}, {640, 480}},  // full size
-                    ScaleCase{{641, 480}, {720, 540}},  // 9/8: enlarging in the DCT
-                    ScaleCase{{1280, 960}, {1280, 960}},
-                    ScaleCase{{2000, 1500}, {1280, 960}}),  // no scale covers: the largest
-    [](const testing::TestParamInfo<ScaleCase>& info) { return SizeName(info.param.target); });
+INSTANTIATE_TEST_SUITE_P(Targets, ScaleTest,
+                         testing::Values(ScaleCase{{80, 60}, {80, 60}},      // 1/8 exactly
+                                         ScaleCase{{81, 60}, {160, 120}},    // one column more needs 2/8
+                                         ScaleCase{{80, 61}, {160, 120}},    // so does one row more
+                                         ScaleCase{{100, 20}, {160, 120}},   // both sides must be covered
+                                         ScaleCase{{415, 311}, {480, 360}},  // 6/8
+                                         ScaleCase{{640, 480}, {640, 480}},  // full size
+                                         ScaleCase{{641, 480}, {720, 540}},  // 9/8: enlarging in the DCT
+                                         ScaleCase{{1280, 960}, {1280, 960}},
+                                         ScaleCase{{2000, 1500}, {1280, 960}}),  // no scale covers: the largest
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return SizeName(info.param.target); });
 
-TEST(ScaleTest, OutputSidesRoundUp)
-{
+TEST(ScaleTest, OutputSidesRoundUp) {
     // 641 / 8 = 80.1: libjpeg makes 81 columns, enough for a target of 81.
     const Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(641, 481));
     EXPECT_EQ(DecodeJpeg(jpeg, QSize(81, 61)).size(), QSize(81, 61));
 }
 
-TEST(RedecodeTest, DrawsSharplyAfterASmallerDraw)
-{
+TEST(RedecodeTest, DrawsSharplyAfterASmallerDraw) {
     const Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(640, 480));
     const QImage full = jpeg_maker::ReferenceDecode(jpeg);
     const auto picture = JpegPicture::FromBytes(jpeg);
@@ -169,16 +154,14 @@ TEST(RedecodeTest, DrawsSharplyAfterASmallerDraw)
     EXPECT_LT(jpeg_maker::MeanError(picture->Scaled(QSize(640, 480)), full), 1.0);
 }
 
-TEST(RedecodeTest, EmptyTargetDrawsNothing)
-{
+TEST(RedecodeTest, EmptyTargetDrawsNothing) {
     const auto picture = JpegPicture::FromBytes(jpeg_maker::Encode(jpeg_maker::TestImage(32, 32)));
     EXPECT_TRUE(picture->Scaled(QSize(0, 0)).isNull());
     EXPECT_EQ(picture->Scaled(QSize(8, 8)).size(), QSize(8, 8));
 }
 
 /// The message a draw at 831 x 612 fails with, or "" when it draws.
-[[nodiscard]] std::string DrawFailure(const Bytes& jpeg)
-{
+[[nodiscard]] std::string DrawFailure(const Bytes& jpeg) {
     try {
         (void)JpegPicture::FromBytes(jpeg)->Scaled(QSize(831, 612));
     } catch (const PictureError& error) {
@@ -192,15 +175,13 @@ struct LimitCase {
     bool over;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* out)
-{
+void PrintTo(const LimitCase& c, std::ostream* out) {
     *out << SizeName(c.declared);
 }
 
 class PixelLimitTest : public testing::TestWithParam<LimitCase> {};
 
-TEST_P(PixelLimitTest, HugeHeadersLoadAndFailAtDraw)
-{
+TEST_P(PixelLimitTest, HugeHeadersLoadAndFailAtDraw) {
     Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(64, 48));
     const QSize declared = GetParam().declared;
     jpeg_kit::SetSize(jpeg, declared.width(), declared.height());
@@ -218,23 +199,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PixelLimitTest,
                                          LimitCase{{65500, 1024}, false}),
                          [](const testing::TestParamInfo<LimitCase>& info) { return SizeName(info.param.declared); });
 
-[[nodiscard]] Bytes FullPrecisionProgressive(const QImage& image)
-{
+[[nodiscard]] Bytes FullPrecisionProgressive(const QImage& image) {
     Recipe recipe;
     recipe.colour = Colour::Gray;
     recipe.full_precision_scans = true;
     return jpeg_maker::Encode(image, recipe);
 }
 
-TEST(ScanLimitTest, HundredScansDrawAndOneMoreFails)
-{
+TEST(ScanLimitTest, HundredScansDrawAndOneMoreFails) {
     const Bytes jpeg = FullPrecisionProgressive(jpeg_maker::TestImage(64, 48));
     EXPECT_EQ(DrawFailure(jpeg_kit::WithScanCount(jpeg, 100)), "");
     EXPECT_NE(DrawFailure(jpeg_kit::WithScanCount(jpeg, 101)).find("more than 100 scans"), std::string::npos);
 }
 
-TEST(ScanLimitTest, TenThousandScansStopAtTheLimit)
-{
+TEST(ScanLimitTest, TenThousandScansStopAtTheLimit) {
     // A flat picture keeps every repeated scan a few bytes long, while each one would
     // still cost a pass over all 16384 blocks.
     QImage flat(1024, 1024, QImage::Format_RGB32);

@@ -9,34 +9,29 @@
 namespace jpeg_maker {
 namespace {
 
-[[noreturn]] void OnLibjpegError(j_common_ptr cinfo)
-{
+[[noreturn]] void OnLibjpegError(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, message);
     jpeg_kit::FixtureBug(message);
 }
 
-[[nodiscard]] int Clamp(double v)
-{
+[[nodiscard]] int Clamp(double v) {
     return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
 }
 
-[[nodiscard]] int Hash(int x, int y)
-{
+[[nodiscard]] int Hash(int x, int y) {
     unsigned int h = static_cast<unsigned int>(x) * 73856093u ^ static_cast<unsigned int>(y) * 19349663u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     return static_cast<int>(h >> 24);
 }
 
-[[nodiscard]] bool IsCmyk(Colour colour)
-{
+[[nodiscard]] bool IsCmyk(Colour colour) {
     return colour == Colour::AdobeCmyk || colour == Colour::AdobeYcck || colour == Colour::PlainCmyk;
 }
 
 /// The four stored samples that print as `rgb` under the given kind of CMYK.
-void CmykFor(QRgb rgb, bool inverted, unsigned char* out)
-{
+void CmykFor(QRgb rgb, bool inverted, unsigned char* out) {
     const int r = qRed(rgb);
     const int g = qGreen(rgb);
     const int b = qBlue(rgb);
@@ -49,8 +44,7 @@ void CmykFor(QRgb rgb, bool inverted, unsigned char* out)
     }
 }
 
-[[nodiscard]] jpeg_kit::Coding CodingFor(const Recipe& recipe)
-{
+[[nodiscard]] jpeg_kit::Coding CodingFor(const Recipe& recipe) {
     jpeg_kit::Coding coding;
     if (IsCmyk(recipe.colour)) {
         coding.input = jpeg_kit::Input::Cmyk;
@@ -76,8 +70,7 @@ void CmykFor(QRgb rgb, bool inverted, unsigned char* out)
 
 }  // namespace
 
-QImage TestImage(int width, int height)
-{
+QImage TestImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -104,8 +97,7 @@ QImage TestImage(int width, int height)
     return image;
 }
 
-Bytes Encode(const QImage& source, const Recipe& recipe)
-{
+Bytes Encode(const QImage& source, const Recipe& recipe) {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const bool cmyk = IsCmyk(recipe.colour);
     const bool two_channels = recipe.colour == Colour::Unknown2;
@@ -126,8 +118,7 @@ Bytes Encode(const QImage& source, const Recipe& recipe)
     });
 }
 
-QImage ReferenceDecode(const Bytes& jpeg)
-{
+QImage ReferenceDecode(const Bytes& jpeg) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -137,8 +128,7 @@ QImage ReferenceDecode(const Bytes& jpeg)
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
-    QImage image(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
-                 QImage::Format_RGB32);
+    QImage image(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), QImage::Format_RGB32);
     std::vector<unsigned char> row(std::size_t{cinfo.output_width} * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(cinfo.output_scanline)));
@@ -153,10 +143,8 @@ QImage ReferenceDecode(const Bytes& jpeg)
     return image;
 }
 
-double MeanError(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != QImage::Format_RGB32 ||
-        b.format() != QImage::Format_RGB32) {
+double MeanError(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != QImage::Format_RGB32 || b.format() != QImage::Format_RGB32) {
         return 1e9;
     }
     double total = 0;

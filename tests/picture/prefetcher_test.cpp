@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,8 +19,8 @@
 
 #include "fit.h"
 #include "jpeg_maker.h"
-#include "jpeg_surgery.h"
 #include "jpeg_picture.h"
+#include "jpeg_surgery.h"
 #include "picture_error.h"
 #include "picture_worker.h"
 #include "temp_dir.h"
@@ -32,8 +32,7 @@ using jpeg_maker::Bytes;
 
 const QSize kArea(320, 240);
 
-void Write(const fs::path& path, const Bytes& bytes)
-{
+void Write(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good());
@@ -42,16 +41,14 @@ void Write(const fs::path& path, const Bytes& bytes)
 /// Counts the decodes the worker finished, and lets a test wait for the next one.
 class Finished {
 public:
-    std::function<void()> Callback()
-    {
+    std::function<void()> Callback() {
         return [this] {
             const std::lock_guard lock(mutex_);
             ++count_;
             changed_.notify_all();
         };
     }
-    void WaitFor(int count)
-    {
+    void WaitFor(int count) {
         std::unique_lock lock(mutex_);
         if (!changed_.wait_for(lock, std::chrono::seconds(20), [&] { return count_ >= count; })) {
             FAIL() << "only " << count_ << " of " << count << " jobs told of their end";
@@ -64,22 +61,19 @@ private:
     int count_ = 0;
 };
 
-[[nodiscard]] QSize FittedSize(const JpegPicture& picture)
-{
+[[nodiscard]] QSize FittedSize(const JpegPicture& picture) {
     const FitRect fit = FitPicture(picture.size().width(), picture.size().height(), kArea.width(), kArea.height());
     return {fit.width, fit.height};
 }
 
 /// What drawing `path` shows when nothing was prefetched.
-[[nodiscard]] QImage DrawnWithoutPrefetch(const fs::path& path)
-{
+[[nodiscard]] QImage DrawnWithoutPrefetch(const fs::path& path) {
     const auto picture = JpegPicture::Load(path);
     return picture->Scaled(FittedSize(*picture));
 }
 
 /// Waits (at most ten seconds) until a decode of `path` is ready to be taken.
-void WaitForResult(const PictureWorker& worker, const fs::path& path)
-{
+void WaitForResult(const PictureWorker& worker, const fs::path& path) {
     for (int i = 0; i < 10'000 && !worker.HasAheadFor(path); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -88,8 +82,7 @@ void WaitForResult(const PictureWorker& worker, const fs::path& path)
 
 class PictureWorkerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         first_ = jpeg_maker::Encode(jpeg_maker::TestImage(640, 480));
         QImage other = jpeg_maker::TestImage(640, 480);
         other.invertPixels();
@@ -106,8 +99,7 @@ protected:
     Finished finished_;
 };
 
-TEST_F(PictureWorkerTest, TheStepTakesTheDecodeOfTheFileItLoads)
-{
+TEST_F(PictureWorkerTest, TheStepTakesTheDecodeOfTheFileItLoads) {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
     const QImage expected = DrawnWithoutPrefetch(path);
@@ -129,8 +121,7 @@ TEST_F(PictureWorkerTest, TheStepTakesTheDecodeOfTheFileItLoads)
     EXPECT_EQ(picture->Scaled(larger), JpegPicture::Load(path)->Scaled(larger));
 }
 
-TEST_F(PictureWorkerTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
-{
+TEST_F(PictureWorkerTest, AFileChangedAfterItsPrefetchShowsItsNewContent) {
     struct Change {
         const char* what;
         void (*apply)(const fs::path& path, const Bytes& same_size);
@@ -192,8 +183,7 @@ TEST_F(PictureWorkerTest, AFileChangedAfterItsPrefetchShowsItsNewContent)
     }
 }
 
-TEST_F(PictureWorkerTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad)
-{
+TEST_F(PictureWorkerTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad) {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
     const QImage expected = DrawnWithoutPrefetch(path);
@@ -218,8 +208,7 @@ TEST_F(PictureWorkerTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad)
     EXPECT_EQ(worker.WorkerCount(), 1);
 }
 
-TEST_F(PictureWorkerTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
-{
+TEST_F(PictureWorkerTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage) {
     const fs::path path = dir_.path() / "damaged.jpg";
     Bytes damaged = first_;
     damaged.resize(jpeg_kit::BodyStart(first_) + 200);
@@ -247,8 +236,7 @@ TEST_F(PictureWorkerTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage)
     }
 }
 
-TEST_F(PictureWorkerTest, OnlyTheLatestRequestGivesAResult)
-{
+TEST_F(PictureWorkerTest, OnlyTheLatestRequestGivesAResult) {
     const fs::path a = dir_.path() / "a.jpg";
     const fs::path b = dir_.path() / "b.jpg";
     Write(a, first_);
@@ -269,8 +257,7 @@ TEST_F(PictureWorkerTest, OnlyTheLatestRequestGivesAResult)
     EXPECT_EQ(worker.TakenCount(), 1u);
 }
 
-TEST_F(PictureWorkerTest, NothingIsGivenAfterACancelOrForAMissingFile)
-{
+TEST_F(PictureWorkerTest, NothingIsGivenAfterACancelOrForAMissingFile) {
     const fs::path path = dir_.path() / "a.jpg";
     Write(path, first_);
     PictureWorker worker;
@@ -285,8 +272,7 @@ TEST_F(PictureWorkerTest, NothingIsGivenAfterACancelOrForAMissingFile)
     EXPECT_EQ(worker.TakenCount(), 0u);
 }
 
-TEST_F(PictureWorkerTest, ARefitHasASlotOfItsOwn)
-{
+TEST_F(PictureWorkerTest, ARefitHasASlotOfItsOwn) {
     struct Case {
         const char* what;
         bool ahead_done_first;
@@ -343,8 +329,7 @@ TEST_F(PictureWorkerTest, ARefitHasASlotOfItsOwn)
     }
 }
 
-TEST_F(PictureWorkerTest, AFreeWorkerServesTheStepThenTheRefitThenTheDecodeAhead)
-{
+TEST_F(PictureWorkerTest, AFreeWorkerServesTheStepThenTheRefitThenTheDecodeAhead) {
     const fs::path held = dir_.path() / "held.jpg";
     const fs::path step = dir_.path() / "step.jpg";
     const fs::path shown = dir_.path() / "shown.jpg";
@@ -405,8 +390,7 @@ TEST_F(PictureWorkerTest, AFreeWorkerServesTheStepThenTheRefitThenTheDecodeAhead
     EXPECT_TRUE(worker.HasAheadFor(next));
 }
 
-TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly)
-{
+TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly) {
     const fs::path path = dir_.path() / "big.jpg";
     jpeg_maker::Recipe progressive;
     progressive.progressive = true;

@@ -18,15 +18,13 @@
 
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const jpeg_maker::Bytes& bytes)
-{
+void WriteFile(const std::filesystem::path& path, const jpeg_maker::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// The message Load fails with, or "" when it loads.
-[[nodiscard]] std::string LoadFailure(const std::filesystem::path& path)
-{
+[[nodiscard]] std::string LoadFailure(const std::filesystem::path& path) {
     try {
         (void)JpegPicture::Load(path);
     } catch (const PictureError& error) {
@@ -35,8 +33,7 @@ void WriteFile(const std::filesystem::path& path, const jpeg_maker::Bytes& bytes
     return "";
 }
 
-TEST(LoadTest, ReadsTheFileAndItsHeader)
-{
+TEST(LoadTest, ReadsTheFileAndItsHeader) {
     const TempDir dir;
     const jpeg_maker::Bytes jpeg = jpeg_maker::Encode(jpeg_maker::TestImage(70, 45));
     WriteFile(dir.path() / "a.jpg", jpeg);
@@ -46,8 +43,7 @@ TEST(LoadTest, ReadsTheFileAndItsHeader)
     EXPECT_EQ(picture->Scaled(QSize(70, 45)).size(), QSize(70, 45));
 }
 
-TEST(LoadTest, EmptyFileLoadsAndFailsWhenDrawn)
-{
+TEST(LoadTest, EmptyFileLoadsAndFailsWhenDrawn) {
     const TempDir dir;
     WriteFile(dir.path() / "empty.jpg", {});
 
@@ -56,8 +52,7 @@ TEST(LoadTest, EmptyFileLoadsAndFailsWhenDrawn)
     EXPECT_THROW((void)picture->Scaled(QSize(831, 612)), PictureError);
 }
 
-TEST(LoadTest, RefusesWhatIsNotARegularFileOrIsTooBig)
-{
+TEST(LoadTest, RefusesWhatIsNotARegularFileOrIsTooBig) {
     const TempDir dir;
     const std::filesystem::path fifo = dir.path() / "fifo.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -79,13 +74,11 @@ TEST(LoadTest, RefusesWhatIsNotARegularFileOrIsTooBig)
         {big, "larger than 256 MiB"},
     };
     for (const Case& c : cases) {
-        EXPECT_NE(LoadFailure(c.path).find(c.reason), std::string::npos)
-            << c.path << ": " << LoadFailure(c.path);
+        EXPECT_NE(LoadFailure(c.path).find(c.reason), std::string::npos) << c.path << ": " << LoadFailure(c.path);
     }
 }
 
-TEST(LoadTest, IdentityKeepsTimestampsPast2262)
-{
+TEST(LoadTest, IdentityKeepsTimestampsPast2262) {
     const TempDir dir;
     const std::filesystem::path file = dir.path() / "a.jpg";
     WriteFile(file, jpeg_maker::Encode(jpeg_maker::TestImage(8, 8)));
@@ -101,8 +94,7 @@ TEST(LoadTest, IdentityKeepsTimestampsPast2262)
     }
 }
 
-TEST(LoadTest, ALargerDrawReadsTheFileAgainOnlyWhileItIsTheSameVersion)
-{
+TEST(LoadTest, ALargerDrawReadsTheFileAgainOnlyWhileItIsTheSameVersion) {
     const TempDir dir;
     const std::filesystem::path file = dir.path() / "a.jpg";
     const QImage original = jpeg_maker::TestImage(640, 480);
@@ -136,8 +128,7 @@ TEST(LoadTest, ALargerDrawReadsTheFileAgainOnlyWhileItIsTheSameVersion)
     }
 }
 
-TEST(LoadTest, KeepsOnlyTheFitsPixelsAndDrawsAnyOtherSizeAsAFreshDecode)
-{
+TEST(LoadTest, KeepsOnlyTheFitsPixelsAndDrawsAnyOtherSizeAsAFreshDecode) {
     const TempDir dir;
     const std::filesystem::path file = dir.path() / "a.jpg";
     WriteFile(file, jpeg_maker::Encode(jpeg_maker::TestImage(640, 480)));
@@ -149,8 +140,8 @@ TEST(LoadTest, KeepsOnlyTheFitsPixelsAndDrawsAnyOtherSizeAsAFreshDecode)
         bool holds_decode;
     };
     // Larger, smaller, an exact DCT scale (4/8), larger again, and beyond the largest scale.
-    const Draw draws[] = {{{300, 225}, false}, {{120, 90}, false}, {{320, 240}, true},
-                          {{500, 375}, false}, {{1500, 1125}, true}};
+    const Draw draws[] = {
+        {{300, 225}, false}, {{120, 90}, false}, {{320, 240}, true}, {{500, 375}, false}, {{1500, 1125}, true}};
     for (const Draw& draw : draws) {
         SCOPED_TRACE(draw.size.width());
         EXPECT_EQ(picture->Scaled(draw.size), JpegPicture::Load(file)->Scaled(draw.size));
@@ -163,8 +154,7 @@ TEST(LoadTest, KeepsOnlyTheFitsPixelsAndDrawsAnyOtherSizeAsAFreshDecode)
     }
 }
 
-TEST(LoadTest, MessageIsUtf8EvenForANameThatIsNot)
-{
+TEST(LoadTest, MessageIsUtf8EvenForANameThatIsNot) {
     const TempDir dir;
     const std::string message = LoadFailure(dir.path() / "\xff\xfe.jpg");
     ASSERT_FALSE(message.empty());

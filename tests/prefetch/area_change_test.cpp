@@ -10,9 +10,9 @@
 #include "fit.h"
 #include "jpeg_maker.h"
 #include "jpeg_picture.h"
-#include "step_plan.h"
 #include "picture_view.h"
 #include "picture_worker.h"
+#include "step_plan.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;

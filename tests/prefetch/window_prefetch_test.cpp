@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "jpeg_maker.h"
-#include "step_plan.h"
 #include "picture_view.h"
 #include "picture_worker.h"
+#include "step_plan.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +25,7 @@ const QPoint kCentre(415, 306);
 class WindowPrefetchTest : public WindowsTest {
 protected:
     /// Writes `count` solid portrait pictures in distinct colours, scans and starts a show.
-    void StartWithPictures(int count)
-    {
+    void StartWithPictures(int count) {
         for (int i = 0; i < count; ++i) {
             WriteSolidJpeg(Dir() / ("p" + std::to_string(i) + ".jpg"), QSize(600, 800), kColours[i]);
         }
@@ -36,30 +35,26 @@ protected:
         ASSERT_EQ(ShowState().SlidePos, 0);
     }
 
-    [[nodiscard]] const fs::path& Next()
-    {
+    [[nodiscard]] const fs::path& Next() {
         const fs::path* next = NextPicturePath(ShowState());
         EXPECT_NE(next, nullptr);
         return *next;
     }
 
     /// Waits until the worker has decoded the next step's picture.
-    void WaitForPrefetch()
-    {
+    void WaitForPrefetch() {
         const fs::path next = Next();
         ASSERT_TRUE(Eventually([&] { return Form1().Worker().HasAheadFor(next); }));
     }
 
-    [[nodiscard]] QColor ColourOf(const fs::path& path)
-    {
+    [[nodiscard]] QColor ColourOf(const fs::path& path) {
         return kColours[std::stoi(path.stem().string().substr(1))];
     }
 
     [[nodiscard]] std::uint64_t Taken() { return Form1().Worker().TakenCount(); }
 };
 
-TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt)
-{
+TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt) {
     StartWithPictures(3);
     for (int step = 0; step < 3; ++step) {
         WaitForPrefetch();
@@ -75,8 +70,7 @@ TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt)
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
-TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileItWasDown)
-{
+TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileItWasDown) {
     StartWithPictures(3);
     WaitForPrefetch();
     const QColor expected = ColourOf(Next());
@@ -94,8 +88,7 @@ TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileI
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
-TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
-{
+TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead) {
     StartWithPictures(3);
     WaitForPrefetch();
     const fs::path next = Next();
@@ -116,8 +109,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead)
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
-TEST_F(WindowPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent)
-{
+TEST_F(WindowPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent) {
     StartWithPictures(2);
     WaitForPrefetch();
     const fs::path next = Next();
@@ -132,8 +124,7 @@ TEST_F(WindowPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent)
     EXPECT_EQ(ShowState().SlidePos, 1);
 }
 
-TEST_F(WindowPrefetchTest, AFileDeletedAfterItsPrefetchFailsItsStep)
-{
+TEST_F(WindowPrefetchTest, AFileDeletedAfterItsPrefetchFailsItsStep) {
     StartWithPictures(2);
     WaitForPrefetch();
     ASSERT_TRUE(fs::remove(Next()));
@@ -147,8 +138,7 @@ TEST_F(WindowPrefetchTest, AFileDeletedAfterItsPrefetchFailsItsStep)
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
-TEST_F(WindowPrefetchTest, ADamagedPictureDecodedAheadIsReportedOnceAtItsStep)
-{
+TEST_F(WindowPrefetchTest, ADamagedPictureDecodedAheadIsReportedOnceAtItsStep) {
     QByteArray bytes = SolidJpegBytes(QSize(600, 800), kColours[0]);
     bytes.truncate(bytes.size() * 2 / 3);
     {
@@ -172,8 +162,7 @@ TEST_F(WindowPrefetchTest, ADamagedPictureDecodedAheadIsReportedOnceAtItsStep)
     EXPECT_FALSE(Image1().HasPicture());
 }
 
-TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorker)
-{
+TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorker) {
     struct Case {
         const char* what;
         bool replaced;
@@ -198,9 +187,8 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
         EXPECT_TRUE(Near(QColor(Shot().pixel(Image1().width() / 2, Image1().height() / 2)), colour));
         if (c.replaced) {
             // Not this version of the file: its decode is not taken; the pixels at hand stay.
-            ASSERT_TRUE(Eventually([&] {
-                return !Form1().Worker().HasAheadFor(shown) && Form1().Worker().HasAheadFor(Next());
-            }));
+            ASSERT_TRUE(Eventually(
+                [&] { return !Form1().Worker().HasAheadFor(shown) && Form1().Worker().HasAheadFor(Next()); }));
             EXPECT_EQ(Taken(), taken);
         } else {
             ASSERT_TRUE(Eventually([&] { return Taken() == taken + 1; }));
@@ -215,8 +203,7 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
     }
 }
 
-TEST_F(WindowPrefetchTest, RestartRescanAndCloseWhileDecodingAheadAreClean)
-{
+TEST_F(WindowPrefetchTest, RestartRescanAndCloseWhileDecodingAheadAreClean) {
     // Big enough that the worker is still busy when the next thing happens.
     jpeg_maker::Recipe progressive;
     progressive.progressive = true;

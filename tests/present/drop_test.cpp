@@ -26,9 +26,13 @@ struct DropCase {
     bool accepted;
 };
 
-void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-QUrl Local(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
+QUrl Local(const fs::path& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
 
 class DropTest : public WindowsTest {
 protected:
@@ -92,11 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{"Folder", [](QMimeData& m, const fs::path& d, const fs::path&) { m.setUrls({Local(d)}); }, true},
         DropCase{"FolderWithTrailingSlash",
-                 [](QMimeData& m, const fs::path& d, const fs::path&) { m.setUrls({Local(d.string() + "/")}); }, true},
+                 [](QMimeData& m, const fs::path& d, const fs::path&) { m.setUrls({Local(d.string() + "/")}); },
+                 true},
         DropCase{"PictureFile", [](QMimeData& m, const fs::path&, const fs::path& f) { m.setUrls({Local(f)}); },
                  false},
         DropCase{"TwoFolders",
-                 [](QMimeData& m, const fs::path& d, const fs::path&) { m.setUrls({Local(d), Local(d.parent_path())}); },
+                 [](QMimeData& m, const fs::path& d, const fs::path&) {
+                     m.setUrls({Local(d), Local(d.parent_path())});
+                 },
                  false},
         DropCase{"RemoteFolder",
                  [](QMimeData& m, const fs::path&, const fs::path&) {
@@ -105,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         DropCase{"MissingFolder",
                  [](QMimeData& m, const fs::path& d, const fs::path&) { m.setUrls({Local(d / "gone")}); }, false},
-        DropCase{"PlainText",
-                 [](QMimeData& m, const fs::path& d, const fs::path&) { m.setText(QString::fromStdString(d.string())); },
-                 false}),
+        DropCase{
+            "PlainText",
+            [](QMimeData& m, const fs::path& d, const fs::path&) { m.setText(QString::fromStdString(d.string())); },
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DropTest, FolderGoneBeforeTheDropIsIgnored) {
@@ -131,7 +139,7 @@ TEST_F(DropTest, FolderGoneBeforeTheDropIsIgnored) {
 TEST_F(DropTest, FolderWhoseNameIsNotUtf8ScansWithItsRealBytes) {
     // Shift-JIS names, as a zip made on a Japanese Windows machine leaves them.
     const fs::path top = Dir() / "\x83\x4e\x83\x43\x83\x59";  // クイズ
-    const fs::path dropped = top / "\x96\xe2\x91\xe8";             // 問題
+    const fs::path dropped = top / "\x96\xe2\x91\xe8";        // 問題
     fs::create_directories(dropped);
     WriteSolidJpeg(dropped / "1.jpg", {40, 30}, Qt::green);
     WriteSolidJpeg(dropped / "2.jpg", {40, 30}, Qt::blue);

@@ -71,7 +71,8 @@ TEST_F(PresentFullScreen, F11TogglesEscLeaves) {
 
 TEST_F(PresentFullScreen, F5AndShiftF5EnterAndStay) {
     ShowOnePicture();
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         QTest::keyClick(&Form1(), Qt::Key_F5, modifiers);
         ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
         ExpectFitted();
@@ -89,7 +90,8 @@ TEST_F(PresentFullScreen, TheCursorHidesOverTheRestingAreaOnlyInFullScreen) {
     ShowOnePicture();
     Form1().Cursor().SetIdleTime(std::chrono::milliseconds(50));
     const auto move = [this](QPoint to) {
-        QMouseEvent event(QEvent::MouseMove, to, Image1().mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, to, Image1().mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(&Image1(), &event);
     };
     const auto shape = [this] { return Image1().cursor().shape(); };

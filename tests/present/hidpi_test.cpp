@@ -37,7 +37,8 @@ QByteArray StripesJpeg(QSize size) {
 /// near 0 once they are blurred into grey.
 double Contrast(const QImage& image, QRect span, int y) {
     double total = 0;
-    for (int x = span.left(); x < span.right(); ++x) total += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + 1, y)));
+    for (int x = span.left(); x < span.right(); ++x)
+        total += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + 1, y)));
     return total / (span.width() - 1);
 }
 

@@ -40,19 +40,16 @@ struct Key {
     bool forward;
 };
 
-void PrintTo(const Key& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Key& k, std::ostream* os) {
+    *os << k.name;
+}
 
 const Key kKeys[] = {
-    {"Space", Qt::Key_Space, Qt::NoModifier, true},
-    {"Right", Qt::Key_Right, Qt::NoModifier, true},
-    {"Down", Qt::Key_Down, Qt::NoModifier, true},
-    {"PageDown", Qt::Key_PageDown, Qt::NoModifier, true},
-    {"Return", Qt::Key_Return, Qt::NoModifier, true},
-    {"Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
-    {"Left", Qt::Key_Left, Qt::NoModifier, false},
-    {"Up", Qt::Key_Up, Qt::NoModifier, false},
-    {"PageUp", Qt::Key_PageUp, Qt::NoModifier, false},
-    {"Backspace", Qt::Key_Backspace, Qt::NoModifier, false},
+    {"Space", Qt::Key_Space, Qt::NoModifier, true},    {"Right", Qt::Key_Right, Qt::NoModifier, true},
+    {"Down", Qt::Key_Down, Qt::NoModifier, true},      {"PageDown", Qt::Key_PageDown, Qt::NoModifier, true},
+    {"Return", Qt::Key_Return, Qt::NoModifier, true},  {"Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+    {"Left", Qt::Key_Left, Qt::NoModifier, false},     {"Up", Qt::Key_Up, Qt::NoModifier, false},
+    {"PageUp", Qt::Key_PageUp, Qt::NoModifier, false}, {"Backspace", Qt::Key_Backspace, Qt::NoModifier, false},
 };
 
 struct Expected {
@@ -69,7 +66,9 @@ struct PositionCase {
     Expected back;
 };
 
-void PrintTo(const PositionCase& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const PositionCase& p, std::ostream* os) {
+    *os << p.name;
+}
 
 const PositionCase kPositions[] = {
     {"StartCard", Position::StartCard, {1, true, Shown::Step0}, {0, true, Shown::StartCard}},
@@ -83,7 +82,8 @@ const PositionCase kPositions[] = {
 class PresentKeys : public WindowsTest {
 protected:
     void StartShow() {
-        for (int i = 0; i < kPictures; ++i) WriteSolidJpeg(Dir() / ("p" + std::to_string(i) + ".jpg"), {600, 800}, kColours[i]);
+        for (int i = 0; i < kPictures; ++i)
+            WriteSolidJpeg(Dir() / ("p" + std::to_string(i) + ".jpg"), {600, 800}, kColours[i]);
         ChooseAndScan(Dir());
         ASSERT_EQ(ShowState().SlideCount, kPictures);
         Click(Button(2));
@@ -148,8 +148,7 @@ protected:
     }
 };
 
-class PresentKeyTable : public PresentKeys,
-                        public ::testing::WithParamInterface<std::tuple<Key, PositionCase>> {};
+class PresentKeyTable : public PresentKeys, public ::testing::WithParamInterface<std::tuple<Key, PositionCase>> {};
 
 TEST_P(PresentKeyTable, StepsLikeAClickOrBack) {
     const auto& [key, position] = GetParam();
@@ -164,11 +163,11 @@ TEST_P(PresentKeyTable, StepsLikeAClickOrBack) {
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeysAndPositions, PresentKeyTable, ::testing::Combine(::testing::ValuesIn(kKeys), ::testing::ValuesIn(kPositions)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_at_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(KeysAndPositions, PresentKeyTable,
+                         ::testing::Combine(::testing::ValuesIn(kKeys), ::testing::ValuesIn(kPositions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_at_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(PresentKeys, OtherKeysAndOtherWindowsLeaveTheShowAlone) {
     StartShow();

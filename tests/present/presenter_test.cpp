@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(Presenter().isVisible());
     }
     static void WritePictures(const fs::path& folder, int count) {
-        for (int i = 0; i < count; ++i) WriteSolidJpeg(folder / ("p" + std::to_string(i) + ".jpg"), {400, 300}, kColours[i]);
+        for (int i = 0; i < count; ++i)
+            WriteSolidJpeg(folder / ("p" + std::to_string(i) + ".jpg"), {400, 300}, kColours[i]);
     }
     PresenterWindow& Presenter() { return *Form1().Presenter(); }
     QLabel& Label(const char* name) {
@@ -51,7 +52,8 @@ protected:
     QColor SampleOf(QLabel& label) { return SampleOf(label.grab().toImage()); }
     QColor ColourOfStep(int step) {
         const Show& show = ShowState();
-        const fs::path& path = show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
+        const fs::path& path =
+            show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
         return kColours[path.filename().string()[1] - '0'];
     }
     QString Position() { return Label("PresenterPosition").text(); }
@@ -298,11 +300,12 @@ TEST(PresenterElapsed, ReadsAsMinutesAndSecondsThenHours) {
         milliseconds elapsed;
         const char* text;
     } cases[] = {
-        {milliseconds(0), "0:00"},     {milliseconds(999), "0:00"},   {seconds(59), "0:59"},
-        {seconds(61), "1:01"},         {seconds(3599), "59:59"},      {seconds(3600), "1:00:00"},
-        {seconds(3725), "1:02:05"},    {seconds(36000 + 61), "10:01:01"}, {milliseconds(-5), "0:00"},
+        {milliseconds(0), "0:00"},  {milliseconds(999), "0:00"},       {seconds(59), "0:59"},
+        {seconds(61), "1:01"},      {seconds(3599), "59:59"},          {seconds(3600), "1:00:00"},
+        {seconds(3725), "1:02:05"}, {seconds(36000 + 61), "10:01:01"}, {milliseconds(-5), "0:00"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PresenterWindow::ElapsedText(c.elapsed), QString::fromLatin1(c.text)) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(PresenterWindow::ElapsedText(c.elapsed), QString::fromLatin1(c.text)) << c.text;
 }
 
 }  // namespace

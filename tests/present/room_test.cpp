@@ -29,7 +29,8 @@ protected:
     [[nodiscard]] QColor Centre() { return Shot().pixel(415, 306); }
     [[nodiscard]] QColor ColourOfStep(int step) {
         const Show& show = ShowState();
-        const auto& path = show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
+        const auto& path =
+            show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
         return path.filename() == "p0.jpg" ? kRed : kBlue;
     }
     void DoubleClickImage1() {

@@ -115,8 +115,8 @@ TEST_F(ScreenSaverTest, HeldFromTheStartCardToTheEndCardAndAfreshOnEachStart) {
     Form1().close();
     EXPECT_FALSE(Form1().ScreenSaver().Granted());
     ASSERT_TRUE(Eventually([&] { return stand_in.Calls().size() == 6; }));
-    EXPECT_EQ(stand_in.Calls(), (QStringList{Inhibited(41), Released(41), Inhibited(42), Released(42),
-                                                Inhibited(43), Released(43)}));
+    EXPECT_EQ(stand_in.Calls(),
+              (QStringList{Inhibited(41), Released(41), Inhibited(42), Released(42), Inhibited(43), Released(43)}));
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 
@@ -149,8 +149,8 @@ TEST(ScreenSaverInhibitor, ReleasedOrGoneBeforeTheAnswerStillLetsTheScreenBlank)
     }
     ASSERT_TRUE(Eventually([&] { return stand_in.Calls().size() == 6; }));
     EXPECT_EQ(stand_in.Calls(), (QStringList{QStringLiteral("Inhibit Sorimbel|r -> 41"), Released(41),
-                                                QStringLiteral("Inhibit Sorimbel|r -> 42"), Released(42),
-                                                QStringLiteral("Inhibit Sorimbel|r -> 43"), Released(43)}));
+                                             QStringLiteral("Inhibit Sorimbel|r -> 42"), Released(42),
+                                             QStringLiteral("Inhibit Sorimbel|r -> 43"), Released(43)}));
 }
 
 TEST(ScreenSaverInhibitor, WithoutABusDoesNothing) {

@@ -61,7 +61,9 @@ struct BadInput {
     bool unprivileged = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadInput& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const BadInput& c) {
+    return out << c.name;
+}
 
 /// JPEG is lossy, and CMYK and gray round once more on the way to RGB.
 bool Near(const QColor& c, Rgb want) {
@@ -70,7 +72,9 @@ bool Near(const QColor& c, Rgb want) {
            std::abs(c.blue() - want.b) <= kTolerance;
 }
 
-Bytes Solid(JpegRecipe r = {}) { return fixture::MakeJpeg(r); }
+Bytes Solid(JpegRecipe r = {}) {
+    return fixture::MakeJpeg(r);
+}
 
 JpegRecipe Progressive() {
     JpegRecipe r;
@@ -87,7 +91,9 @@ Bytes Textured() {
     return fixture::MakeJpeg(r);
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 Bytes Png() {
     QImage image(32, 32, QImage::Format_RGB32);
@@ -129,6 +135,8 @@ std::function<fs::path(const fs::path&)> Link(std::string name, fs::path target)
     };
 }
 
+// Laid out by hand as a table, one case to a line.
+// clang-format off
 const std::vector<BadInput> kCases = {
     // Not a JPEG at all, or a header that cannot be read.
     {"empty_file", Outcome::DrawFailure, File("empty.jpg", [] { return Bytes{}; })},
@@ -275,6 +283,7 @@ const std::vector<BadInput> kCases = {
     {"name_with_spaces_quotes_newline", Outcome::Shown,
      File("a b \"q\" 'c'\nd.JPG", [] { return Solid(); })},
 };
+// clang-format on
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {
 protected:
@@ -331,25 +340,25 @@ void BadInputTest::Run(const BadInput& c) {
     }
     w.ClickImage1();
     switch (c.outcome) {
-        case Outcome::Shown:
-            ExpectShown(w, c.colour);
-            break;
-        case Outcome::LoadFailure:
-            EXPECT_EQ(w.Model().SlidePos, 0) << "a failed load holds the step";
-            ExpectEmptyArea(w);
-            // The next click tries the same picture again, with the same result.
-            w.ClickImage1();
-            EXPECT_EQ(w.Model().SlidePos, 0);
-            ExpectEmptyArea(w);
-            EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
-            break;
-        case Outcome::DrawFailure:
-            EXPECT_EQ(w.Model().SlidePos, 1) << "a failed draw comes after the step";
-            ExpectEmptyArea(w);
-            EXPECT_EQ(w.Reports().size(), 1) << w.Reports().join(u'\n').toStdString();
-            break;
-        case Outcome::Skipped:
-            break;
+    case Outcome::Shown:
+        ExpectShown(w, c.colour);
+        break;
+    case Outcome::LoadFailure:
+        EXPECT_EQ(w.Model().SlidePos, 0) << "a failed load holds the step";
+        ExpectEmptyArea(w);
+        // The next click tries the same picture again, with the same result.
+        w.ClickImage1();
+        EXPECT_EQ(w.Model().SlidePos, 0);
+        ExpectEmptyArea(w);
+        EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
+        break;
+    case Outcome::DrawFailure:
+        EXPECT_EQ(w.Model().SlidePos, 1) << "a failed draw comes after the step";
+        ExpectEmptyArea(w);
+        EXPECT_EQ(w.Reports().size(), 1) << w.Reports().join(u'\n').toStdString();
+        break;
+    case Outcome::Skipped:
+        break;
     }
     const long peak = PeakResidentKiB();
     RecordProperty("peak_resident_kib", static_cast<int>(peak));

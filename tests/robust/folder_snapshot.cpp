@@ -21,7 +21,8 @@ EntryState StateOf(const fs::path& path) {
     if (S_ISREG(st.st_mode)) {
         e.type = "file";
         QFile file(QFile::decodeName(path.c_str()));
-        if (file.open(QIODevice::ReadOnly)) e.sha256 = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly))
+            e.sha256 = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     } else if (S_ISDIR(st.st_mode)) {
         e.type = "dir";
         e.size = 0;  // a directory's size is the file system's business
@@ -49,10 +50,8 @@ std::string Differences(const FolderSnapshot& before, const FolderSnapshot& afte
     std::string out;
     for (const auto& [name, state] : before) {
         const auto it = after.find(name);
-        if (it == after.end())
-            out += "removed: " + name + "\n";
-        else if (!(it->second == state))
-            out += "changed: " + name + "\n";
+        if (it == after.end()) out += "removed: " + name + "\n";
+        else if (!(it->second == state)) out += "changed: " + name + "\n";
     }
     for (const auto& [name, state] : after)
         if (!before.contains(name)) out += "created: " + name + "\n";

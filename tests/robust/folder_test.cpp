@@ -38,7 +38,9 @@ struct UnlistableFolder {
     const char* report;
 };
 
-std::ostream& operator<<(std::ostream& out, const UnlistableFolder& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const UnlistableFolder& c) {
+    return out << c.name;
+}
 
 constexpr char kNotFound[] = "指定されたパスが見つかりません";
 constexpr char kTooLong[] = "指定されたパスが長すぎます";
@@ -51,14 +53,17 @@ const std::vector<UnlistableFolder> kUnlistable = {
      },
      [](const fs::path& folder) { fs::remove(folder); }, kNotFound},
     {"name_longer_than_the_system_allows",
-     [](const fs::path& scratch) { return scratch / std::string(300, 'd'); }, {}, kTooLong},
+     [](const fs::path& scratch) { return scratch / std::string(300, 'd'); },
+     {},
+     kTooLong},
     {"path_longer_than_the_system_allows",
      [](const fs::path& scratch) {
          fs::path p = scratch;
          for (int i = 0; i < 20; ++i) p /= std::string(250, 'd');
          return p;
      },
-     {}, kTooLong},
+     {},
+     kTooLong},
 };
 
 class UnlistableFolderTest : public ::testing::TestWithParam<UnlistableFolder> {};
@@ -79,8 +84,7 @@ TEST_P(UnlistableFolderTest, IsReportedAndLeavesListAndModelEmpty) {
         if (c.before_scan) c.before_scan(folder);
     });
     ASSERT_EQ(w.Reports().size(), 1);
-    EXPECT_TRUE(w.Reports().front().startsWith(QString::fromUtf8(c.report)))
-        << w.Reports().front().toStdString();
+    EXPECT_TRUE(w.Reports().front().startsWith(QString::fromUtf8(c.report))) << w.Reports().front().toStdString();
     EXPECT_TRUE(w.ListedNames().isEmpty());
     EXPECT_TRUE(w.Model().FileList.empty());
     EXPECT_TRUE(w.Model().Names.empty());
@@ -107,10 +111,8 @@ TEST(LargeFolder, HundredThousandEntriesAreListedAndShuffled) {
         char name[32];
         std::snprintf(name, sizeof name, "p%06d.jpg", i);
         const fs::path path = folder.path() / name;
-        if (i % kLinksPerFile == 0)
-            source = WriteFile(path, picture);
-        else
-            ASSERT_EQ(::link(source.c_str(), path.c_str()), 0) << name << ": " << std::strerror(errno);
+        if (i % kLinksPerFile == 0) source = WriteFile(path, picture);
+        else ASSERT_EQ(::link(source.c_str(), path.c_str()), 0) << name << ": " << std::strerror(errno);
     }
 
     // Generous: only a hang should trip it, also in the sanitizer build.

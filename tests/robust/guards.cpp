@@ -1,8 +1,8 @@
 #include "guards.h"
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -28,8 +28,7 @@ Watchdog::Watchdog(std::chrono::seconds limit, std::string what)
               std::fprintf(stderr, "watchdog: %s still running after %s\n", what.c_str(),
                            busy ? "its CPU time limit" : "its wall-clock limit");
               std::fprintf(stderr, "watchdog: limit %lld s of CPU time (used %.1f s), %lld s of wall time\n",
-                           static_cast<long long>(limit.count()),
-                           std::chrono::duration<double>(cpu).count(),
+                           static_cast<long long>(limit.count()), std::chrono::duration<double>(cpu).count(),
                            static_cast<long long>((kWallFactor * limit).count()));
               std::abort();
           }
@@ -62,9 +61,13 @@ long StatusKiB(const std::string& field) {
 
 }  // namespace
 
-long ResidentKiB() { return StatusKiB("VmRSS"); }
+long ResidentKiB() {
+    return StatusKiB("VmRSS");
+}
 
-long PeakResidentKiB() { return StatusKiB("VmHWM"); }
+long PeakResidentKiB() {
+    return StatusKiB("VmHWM");
+}
 
 bool ResetPeakResident() {
     std::ofstream clear("/proc/self/clear_refs");

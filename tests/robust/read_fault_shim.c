@@ -35,13 +35,11 @@ static atomic_int gated[kMaxFd];
 static atomic_int gate_open;
 static atomic_int opens;
 
-static void* Next(const char* name)
-{
+static void* Next(const char* name) {
     return dlsym(RTLD_NEXT, name);
 }
 
-static void Track(int fd, const char* path)
-{
+static void Track(int fd, const char* path) {
     if (fd < 0 || fd >= kMaxFd) {
         return;
     }
@@ -67,15 +65,13 @@ static void Track(int fd, const char* path)
     atomic_store(&gated[fd], block != NULL);
 }
 
-static void Pause(int ms)
-{
+static void Pause(int ms) {
     const struct timespec pause = {ms / 1000, (long)(ms % 1000) * 1000000L};
     nanosleep(&pause, NULL);
 }
 
 /// What a read of `fd` goes through before it is made: its sleep, then the gate.
-static void Delay(int fd)
-{
+static void Delay(int fd) {
     if (fd < 0 || fd >= kMaxFd) {
         return;
     }
@@ -89,14 +85,12 @@ static void Delay(int fd)
 }
 
 /// Opens (1) or shuts (0) the gate at which the reads of SORIMBEL_FAULT_BLOCK wait.
-void sorimbel_fault_gate(int open)
-{
+void sorimbel_fault_gate(int open) {
     atomic_store(&gate_open, open);
 }
 
 // How many of `count` bytes at `offset` can be read; -1 (errno EIO) when none can.
-static ssize_t Allowed(int fd, off_t offset, size_t count)
-{
+static ssize_t Allowed(int fd, off_t offset, size_t count) {
     if (fd < 0 || fd >= kMaxFd) {
         return (ssize_t)count;
     }
@@ -113,18 +107,15 @@ static ssize_t Allowed(int fd, off_t offset, size_t count)
 }
 
 /// How many times the file has been opened; also tells a test that the shim is loaded.
-int sorimbel_fault_opens(void)
-{
+int sorimbel_fault_opens(void) {
     return atomic_load(&opens);
 }
 
-static mode_t ModeOf(int flags, va_list args)
-{
+static mode_t ModeOf(int flags, va_list args) {
     return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
 }
 
-int open(const char* path, int flags, ...)
-{
+int open(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
@@ -136,8 +127,7 @@ int open(const char* path, int flags, ...)
     return fd;
 }
 
-int open64(const char* path, int flags, ...)
-{
+int open64(const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
@@ -149,8 +139,7 @@ int open64(const char* path, int flags, ...)
     return fd;
 }
 
-int openat(int dir, const char* path, int flags, ...)
-{
+int openat(int dir, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
     const mode_t mode = ModeOf(flags, args);
@@ -162,8 +151,7 @@ int openat(int dir, const char* path, int flags, ...)
     return fd;
 }
 
-int close(int fd)
-{
+int close(int fd) {
     static int (*next)(int);
     if (!next) next = Next("close");
     // The number may come back as a pipe or a socket, whose reads are left alone.
@@ -175,8 +163,7 @@ int close(int fd)
     return next(fd);
 }
 
-ssize_t read(int fd, void* buffer, size_t count)
-{
+ssize_t read(int fd, void* buffer, size_t count) {
     static ssize_t (*next)(int, void*, size_t);
     if (!next) next = Next("read");
     Delay(fd);
@@ -191,8 +178,7 @@ ssize_t read(int fd, void* buffer, size_t count)
     return next(fd, buffer, (size_t)allowed);
 }
 
-ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
-{
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
     static ssize_t (*next)(int, void*, size_t, off_t);
     if (!next) next = Next("pread");
     Delay(fd);
@@ -203,8 +189,7 @@ ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
     return next(fd, buffer, (size_t)allowed, offset);
 }
 
-ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
-{
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
     static ssize_t (*next)(int, void*, size_t, off_t);
     if (!next) next = Next("pread64");
     Delay(fd);
@@ -215,8 +200,7 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
     return next(fd, buffer, (size_t)allowed, offset);
 }
 
-ssize_t readv(int fd, const struct iovec* parts, int count)
-{
+ssize_t readv(int fd, const struct iovec* parts, int count) {
     static ssize_t (*next)(int, const struct iovec*, int);
     if (!next) next = Next("readv");
     if (fd >= 0 && fd < kMaxFd &&

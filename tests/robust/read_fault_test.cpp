@@ -46,16 +46,14 @@ const fixture::JpegRecipe kPicture{.width = 2400, .height = 1800, .colour = {200
 constexpr long kPastTheHeader = 200'000;
 
 /// How often the shim has seen the file opened; -1 when the shim is not loaded.
-int Opens()
-{
+int Opens() {
     using Counter = int (*)();
     const auto counter = reinterpret_cast<Counter>(::dlsym(RTLD_DEFAULT, "sorimbel_fault_opens"));
     return counter ? counter() : -1;
 }
 
 /// Opens (true) or shuts the gate at which held reads wait.
-void Gate(bool open)
-{
+void Gate(bool open) {
     using Set = void (*)(int);
     const auto set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "sorimbel_fault_gate"));
     ASSERT_NE(set, nullptr);
@@ -64,8 +62,7 @@ void Gate(bool open)
 
 /// Runs the event loop until `done` or `limit_ms` have passed; returns done().
 template <typename Done>
-bool WaitUntil(Done done, int limit_ms = 2000)
-{
+bool WaitUntil(Done done, int limit_ms = 2000) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < limit_ms) {
@@ -76,8 +73,7 @@ bool WaitUntil(Done done, int limit_ms = 2000)
 }
 
 /// The mean colour of a small patch at the centre of `shot`.
-QColor CentreOf(const QImage& shot)
-{
+QColor CentreOf(const QImage& shot) {
     long r = 0, g = 0, b = 0, n = 0;
     for (int y = shot.height() / 2 - 8; y < shot.height() / 2 + 8; ++y) {
         for (int x = shot.width() / 2 - 8; x < shot.width() / 2 + 8; ++x) {
@@ -88,24 +84,21 @@ QColor CentreOf(const QImage& shot)
     return QColor(int(r / n), int(g / n), int(b / n));
 }
 
-bool LooksLikeThePicture(QColor c)
-{
+bool LooksLikeThePicture(QColor c) {
     return std::abs(c.red() - kPicture.colour.r) < 40 && std::abs(c.green() - kPicture.colour.g) < 40 &&
            std::abs(c.blue() - kPicture.colour.b) < 40;
 }
 
 class ReadFaultTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_GE(Opens(), 0) << "read_fault_shim is not preloaded (LD_PRELOAD)";
         entry_ = WriteFile(folder_.path() / "a.jpg", fixture::MakeJpeg(kPicture));
         ASSERT_GT(fs::file_size(entry_), 2 * kPastTheHeader);
     }
-    void TearDown() override
-    {
-        for (const char* name : {"SORIMBEL_FAULT_FILE", "SORIMBEL_FAULT_OFFSET", "SORIMBEL_FAULT_SLEEP_MS",
-                                 "SORIMBEL_FAULT_BLOCK"}) {
+    void TearDown() override {
+        for (const char* name :
+             {"SORIMBEL_FAULT_FILE", "SORIMBEL_FAULT_OFFSET", "SORIMBEL_FAULT_SLEEP_MS", "SORIMBEL_FAULT_BLOCK"}) {
             ::unsetenv(name);
         }
         // Whatever a test left held ends now, on its own.
@@ -113,26 +106,22 @@ protected:
     }
 
     /// From the `from_open`-th open of the picture on, its reads fail at `offset`.
-    void FailReads(int from_open, long offset)
-    {
+    void FailReads(int from_open, long offset) {
         ::setenv("SORIMBEL_FAULT_OFFSET", std::to_string(offset).c_str(), 1);
         Fault(from_open);
     }
     /// From the `from_open`-th open on, each read takes `ms` first.
-    void SlowReads(int from_open, int ms)
-    {
+    void SlowReads(int from_open, int ms) {
         ::setenv("SORIMBEL_FAULT_SLEEP_MS", std::to_string(ms).c_str(), 1);
         Fault(from_open);
     }
     /// From the `from_open`-th open on, reads wait until Gate(true).
-    void HoldReads(int from_open)
-    {
+    void HoldReads(int from_open) {
         Gate(false);
         ::setenv("SORIMBEL_FAULT_BLOCK", "1", 1);
         Fault(from_open);
     }
-    void Fault(int from_open)
-    {
+    void Fault(int from_open) {
         // The shim counts every open of a chosen file since the process started.
         opensBefore_ = Opens();
         ::setenv("SORIMBEL_FAULT_FROM_OPEN", std::to_string(opensBefore_ + from_open).c_str(), 1);
@@ -141,8 +130,7 @@ protected:
     [[nodiscard]] int OpensSinceFailReads() const { return Opens() - opensBefore_; }
 
     /// Scans, starts and waits at the start card until the picture has been read ahead.
-    void StartAndLetItReadAhead(WindowsDriver& w)
-    {
+    void StartAndLetItReadAhead(WindowsDriver& w) {
         w.Scan(folder_.path());
         ASSERT_EQ(w.Model().SlideCount, 1);
         w.Start();
@@ -155,8 +143,7 @@ protected:
     int opensBefore_ = 0;
 };
 
-TEST_F(ReadFaultTest, AFailedReadForTheStepEndsAsAnUnreadableFile)
-{
+TEST_F(ReadFaultTest, AFailedReadForTheStepEndsAsAnUnreadableFile) {
     struct Case {
         const char* what;
         int from_open;
@@ -184,8 +171,7 @@ TEST_F(ReadFaultTest, AFailedReadForTheStepEndsAsAnUnreadableFile)
     }
 }
 
-TEST_F(ReadFaultTest, AStepWithThePictureDecodedAheadReadsOnlyTheHeader)
-{
+TEST_F(ReadFaultTest, AStepWithThePictureDecodedAheadReadsOnlyTheHeader) {
     FailReads(2, kPastTheHeader);
     WindowsDriver w;
     StartAndLetItReadAhead(w);
@@ -195,8 +181,7 @@ TEST_F(ReadFaultTest, AStepWithThePictureDecodedAheadReadsOnlyTheHeader)
     EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
 }
 
-TEST_F(ReadFaultTest, AFailedReadForALargerDecodeKeepsThePixelsAtHand)
-{
+TEST_F(ReadFaultTest, AFailedReadForALargerDecodeKeepsThePixelsAtHand) {
     for (const long offset : {0L, kPastTheHeader}) {
         SCOPED_TRACE(offset);
         FailReads(3, offset);
@@ -224,26 +209,22 @@ TEST_F(ReadFaultTest, AFailedReadForALargerDecodeKeepsThePixelsAtHand)
 }
 
 /// How many threads the process runs now.
-long ThreadCount()
-{
+long ThreadCount() {
     return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
 }
 
 /// Presses `key` on the main window through the event loop, as the keyboard would.
-void PostKey(TForm1& form1, Qt::Key key)
-{
+void PostKey(TForm1& form1, Qt::Key key) {
     QCoreApplication::postEvent(&form1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     QCoreApplication::postEvent(&form1, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
 }
 
 /// Runs `work` from the event loop, as a click on a menu or a button would.
-void Post(QObject& context, std::function<void()> work)
-{
+void Post(QObject& context, std::function<void()> work) {
     QMetaObject::invokeMethod(&context, std::move(work), Qt::QueuedConnection);
 }
 
-TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds)
-{
+TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds) {
     struct Case {
         const char* what;
         int from_open;
@@ -324,11 +305,10 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds)
     }
 }
 
-TEST_F(ReadFaultTest, AStepCompletesAsItWouldHaveWithoutWaiting)
-{
+TEST_F(ReadFaultTest, AStepCompletesAsItWouldHaveWithoutWaiting) {
     TempFolder damaged_folder;
-    const fs::path damaged = WriteFile(damaged_folder.path() / "a.jpg",
-                                       jpeg_kit::Truncated(fixture::MakeJpeg(kPicture), kPastTheHeader));
+    const fs::path damaged =
+        WriteFile(damaged_folder.path() / "a.jpg", jpeg_kit::Truncated(fixture::MakeJpeg(kPicture), kPastTheHeader));
     struct Case {
         const char* what;
         const fs::path* folder;
@@ -371,8 +351,7 @@ TEST_F(ReadFaultTest, AStepCompletesAsItWouldHaveWithoutWaiting)
     }
 }
 
-TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow)
-{
+TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow) {
     Watchdog watchdog(30s, "a new show while a read is held");
     TempFolder other;
     const fixture::Rgb colours[] = {{30, 200, 30}, {30, 30, 220}};
@@ -400,7 +379,8 @@ TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow)
     EXPECT_NE(seen[0], seen[1]);
     for (const QColor& c : seen) {
         EXPECT_TRUE(std::any_of(std::begin(colours), std::end(colours), [&](const fixture::Rgb& rgb) {
-            return std::abs(c.red() - rgb.r) < 40 && std::abs(c.green() - rgb.g) < 40 && std::abs(c.blue() - rgb.b) < 40;
+            return std::abs(c.red() - rgb.r) < 40 && std::abs(c.green() - rgb.g) < 40 &&
+                   std::abs(c.blue() - rgb.b) < 40;
         })) << c.name().toStdString();
     }
     EXPECT_GE(w.Form1().Worker().WorkerCount(), 2) << "the held worker was not left to itself";
@@ -413,8 +393,7 @@ TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow)
     EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
 }
 
-TEST_F(ReadFaultTest, TheWindowsCloseAndGoWhileAReadIsHeld)
-{
+TEST_F(ReadFaultTest, TheWindowsCloseAndGoWhileAReadIsHeld) {
     Watchdog watchdog(30s, "closing while a read is held");
     HoldReads(1);
     QElapsedTimer timer;

@@ -6,8 +6,7 @@
 
 #include <QCoreApplication>
 
-ReadWatch::ReadWatch(const std::filesystem::path& file)
-    : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+ReadWatch::ReadWatch(const std::filesystem::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (fd_ >= 0 && ::inotify_add_watch(fd_, file.c_str(), IN_CLOSE_NOWRITE) < 0) {
         ::close(fd_);
         fd_ = -1;

@@ -25,8 +25,7 @@ JpegRecipe Good(int i) {
     r.progressive = i % 3 == 1;
     r.arithmetic = i % 5 == 2;
     r.restart_rows = i % 4 == 3 ? 2 : 0;
-    r.space = i == 4 ? fixture::ColourSpace::Cmyk : i == 7 ? fixture::ColourSpace::Gray
-                                                           : fixture::ColourSpace::YCbCr;
+    r.space = i == 4 ? fixture::ColourSpace::Cmyk : i == 7 ? fixture::ColourSpace::Gray : fixture::ColourSpace::YCbCr;
     return r;
 }
 
@@ -48,7 +47,8 @@ bool OwesReport(const fs::path& path) {
 void FillSoakFolders(const fs::path& root) {
     const fs::path good = root / "good";
     fs::create_directory(good);
-    for (int i = 0; i < 6; ++i) WriteFile(good / ("good_" + std::to_string(i) + ".jpg"), fixture::MakeJpeg(Good(2 * i)));
+    for (int i = 0; i < 6; ++i)
+        WriteFile(good / ("good_" + std::to_string(i) + ".jpg"), fixture::MakeJpeg(Good(2 * i)));
 
     const fs::path f = root / "mixed";
     fs::create_directory(f);

@@ -1,8 +1,8 @@
 #include "unprivileged.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ UnprivilegedRun RerunAsNobody() {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // setpriv changes the ids and then runs the test binary itself, so nothing runs between a
     // fork and an exec in this (threaded) process.
-    const std::string command = "env HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                                Quoted(self) + " " + Quoted("--gtest_filter=" + filter) + " 2>&1";
+    const std::string command = "env HOME=/tmp setpriv --reuid=65534 --regid=65534 --clear-groups " + Quoted(self) +
+                                " " + Quoted("--gtest_filter=" + filter) + " 2>&1";
     UnprivilegedRun run;
     FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr) return run;

@@ -26,9 +26,8 @@ W& Named(QObject& parent, const QString& name) {
 
 WindowsDriver::WindowsDriver(unsigned seed)
     : previousReporter_(SetErrorReporter([this](const QString& message) { reports_.append(message); })),
-      forms_(CreateForms([engine = std::mt19937(seed)]() mutable {
-          return static_cast<std::int32_t>(engine() % 10000);
-      })) {
+      forms_(CreateForms(
+          [engine = std::mt19937(seed)]() mutable { return static_cast<std::int32_t>(engine() % 10000); })) {
     Form1().show();
     if (!QTest::qWaitForWindowExposed(&Form1()) || !QTest::qWaitForWindowExposed(&Form2()))
         qFatal("the windows did not come up");
@@ -39,9 +38,13 @@ WindowsDriver::~WindowsDriver() {
     SetErrorReporter(std::move(previousReporter_));
 }
 
-PictureView& WindowsDriver::Image1() { return Named<PictureView>(Form1(), QStringLiteral("Image1")); }
+PictureView& WindowsDriver::Image1() {
+    return Named<PictureView>(Form1(), QStringLiteral("Image1"));
+}
 
-QListWidget& WindowsDriver::ListBox1() { return Named<QListWidget>(Form2(), QStringLiteral("ListBox1")); }
+QListWidget& WindowsDriver::ListBox1() {
+    return Named<QListWidget>(Form2(), QStringLiteral("ListBox1"));
+}
 
 QPushButton& WindowsDriver::Button(int number) {
     return Named<QPushButton>(Form2(), QStringLiteral("Button%1").arg(number));
@@ -97,7 +100,9 @@ QImage WindowsDriver::Shot() {
     return shot;
 }
 
-QColor WindowsDriver::WindowColour() { return Image1().palette().window().color(); }
+QColor WindowsDriver::WindowColour() {
+    return Image1().palette().window().color();
+}
 
 void WindowsDriver::Settle() {
     // A picture is decoded when it is painted, and a failed draw is reported from the event

@@ -39,7 +39,9 @@ struct BackCase {
     bool running;
 };
 
-void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SlideBackTest : public ::testing::TestWithParam<BackCase> {};
 
@@ -60,6 +62,8 @@ TEST_P(SlideBackTest, StepsAsExpected) {
     EXPECT_EQ(show.ShowRunning, c.running);
 }
 
+// Laid out by hand as a table, one case to a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Positions, SlideBackTest,
     ::testing::Values(
@@ -90,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"failed_start_card_on_the_way_back", "ff!bf", {}, true, false,
                  {"card:start", "load:f2", "card:start", "clear", "load:f0"}, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(SlideBack, LeavesStatesNoStepMakesAlone) {
     struct Odd {

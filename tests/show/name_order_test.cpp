@@ -17,7 +17,9 @@ struct OrderCase {
     Names expected;  // in name order
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const std::string kForty = "1" + std::string(39, '0');  // 10^39: far beyond any integer type
 const std::string kThirtyNineNines(39, '9');
@@ -67,11 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"_.jpg", "A.jpg", "a.jpg", "ａ.jpg", "Ｂ.jpg"}},
         // Bytes outside valid UTF-8 (Shift-JIS, cut short, overlong, surrogate) come after every
         // code point, U+10FFFF included, each byte on its own and in byte order.
-        OrderCase{"NotUtf8",
-                  {"\xff.jpg", "\xe3\x81.jpg", "\x83\x65.jpg", "\xc0\xaf.jpg", "\xf4\x8f\xbf\xbf.jpg",
-                   "\xef\xbf\xbd.jpg", "z.jpg", "\xed\xa0\x80.jpg", "\xe3\x81\x82.jpg", "\x83\x65\x83\x58\x83\x67.jpg"},
-                  {"z.jpg", "\xe3\x81\x82.jpg", "\xef\xbf\xbd.jpg", "\xf4\x8f\xbf\xbf.jpg", "\x83\x65.jpg",
-                   "\x83\x65\x83\x58\x83\x67.jpg", "\xc0\xaf.jpg", "\xe3\x81.jpg", "\xed\xa0\x80.jpg", "\xff.jpg"}}),
+        OrderCase{
+            "NotUtf8",
+            {"\xff.jpg", "\xe3\x81.jpg", "\x83\x65.jpg", "\xc0\xaf.jpg", "\xf4\x8f\xbf\xbf.jpg", "\xef\xbf\xbd.jpg",
+             "z.jpg", "\xed\xa0\x80.jpg", "\xe3\x81\x82.jpg", "\x83\x65\x83\x58\x83\x67.jpg"},
+            {"z.jpg", "\xe3\x81\x82.jpg", "\xef\xbf\xbd.jpg", "\xf4\x8f\xbf\xbf.jpg", "\x83\x65.jpg",
+             "\x83\x65\x83\x58\x83\x67.jpg", "\xc0\xaf.jpg", "\xe3\x81.jpg", "\xed\xa0\x80.jpg", "\xff.jpg"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "step_plan.h"
 #include "show.h"
+#include "step_plan.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ struct Case {
     std::int32_t expected;
 };
 
-TEST(NextPicturePath, NamesTheFileOfTheNextForwardStepOnly)
-{
+TEST(NextPicturePath, NamesTheFileOfTheNextForwardStepOnly) {
     const Case cases[] = {
         {"not running", false, 0, 3, {2, 0, 1}, -1},
         {"start card next", true, -1, 3, {2, 0, 1}, -1},

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
 #include <cstdint>
 #include <numeric>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "order.h"
@@ -17,8 +17,8 @@ namespace {
 using show_test::FixedKeys;
 using Ints = std::vector<std::int32_t>;
 
-// The key sort as passes of neighbour exchanges, written out literally: one pass per j, exchanging neighbours from the
-// back while the left key is strictly greater.
+// The key sort as passes of neighbour exchanges, written out literally: one pass per j, exchanging neighbours from
+// the back while the left key is strictly greater.
 void BubbleKeySort(Ints& k, Ints& u, std::int32_t count) {
     for (std::int32_t j = 0; j < count; ++j) {
         for (std::int32_t i = count - 1; i >= j + 1; --i) {
@@ -129,7 +129,9 @@ struct OrderCase {
     Ints expected;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FixedOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -137,10 +139,8 @@ TEST_P(FixedOrder, GivesExactOrderAndDrawsExpectedKeys) {
     const OrderCase& c = GetParam();
     FixedKeys keys(c.keys);
     Ints order(13, 77);  // stale content of another length: the builder resizes to n
-    if (c.pairs)
-        MakePairOrder(c.n, order, c.title, keys.Source());
-    else
-        MakeOrder(c.n, order, c.title, keys.Source());
+    if (c.pairs) MakePairOrder(c.n, order, c.title, keys.Source());
+    else MakeOrder(c.n, order, c.title, keys.Source());
     EXPECT_EQ(order, c.expected);
     EXPECT_EQ(keys.Drawn(), c.keys.size()) << "every key of the case is drawn, no more";
 }
@@ -149,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, FixedOrder,
     ::testing::Values(
         // Single mode: n keys; with title the last key is drawn but not sorted.
-        OrderCase{"single n1", false, false, 1, {5}, {0}},
-        OrderCase{"single n1 title", false, true, 1, {5}, {0}},
+        OrderCase{"single n1", false, false, 1, {5}, {0}}, OrderCase{"single n1 title", false, true, 1, {5}, {0}},
         OrderCase{"single n3", false, false, 3, {2, 1, 0}, {2, 1, 0}},
         OrderCase{"single n5 ties", false, false, 5, {30, 10, 20, 10, 0}, {4, 1, 3, 2, 0}},
         OrderCase{"single n5 title ties", false, true, 5, {30, 10, 20, 10, 0}, {0, 2, 4, 3, 1}},
@@ -158,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"single title all equal", false, true, 4, {9, 9, 9, 0}, {0, 1, 2, 3}},
         OrderCase{"single extremes", false, false, 3, {9999, 0, 9999}, {1, 0, 2}},
         // Pair mode: one key per pair.
-        OrderCase{"pair n0", true, false, 0, {}, {}},
-        OrderCase{"pair n1 title", true, true, 1, {}, {0}},
+        OrderCase{"pair n0", true, false, 0, {}, {}}, OrderCase{"pair n1 title", true, true, 1, {}, {0}},
         OrderCase{"pair n4 kept", true, false, 4, {1, 2}, {0, 1, 2, 3}},
         OrderCase{"pair n4 swapped", true, false, 4, {2, 1}, {2, 3, 0, 1}},
         OrderCase{"pair n4 tie", true, false, 4, {3, 3}, {0, 1, 2, 3}},

@@ -29,7 +29,9 @@ const std::string kNotFound = "指定されたパスが見つかりません";
 const std::string kTooLong = "指定されたパスが長すぎます";
 const std::string kNoAccess = "指定されたパスにアクセスできません";
 
-void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
+void Touch(const fs::path& p) {
+    std::ofstream(p) << "x";
+}
 
 void MakeSocket(const fs::path& p) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -76,7 +78,9 @@ struct NameCase {
     bool picture;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
 
 class PictureName : public ::testing::TestWithParam<NameCase> {};
 
@@ -89,22 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"a.jpg", true}, NameCase{"a.JPG", true}, NameCase{"a.Jpg", true},
                       NameCase{"a.jPg", true}, NameCase{".jpg", true}, NameCase{".JPG", true},
                       NameCase{".a.jpg", true}, NameCase{"a.b.jpg", true}, NameCase{"a.png.jpg", true},
-                      NameCase{"\xff\xfe.jpg", true}, NameCase{"写真.JPG", true},
-                      NameCase{"/some/dir/a.jpg", true}, NameCase{"/some/dir.jpg/a", false},
-                      NameCase{"a.jpeg", false}, NameCase{"a.jpe", false}, NameCase{"a.jpg.png", false},
-                      NameCase{"a.jpg ", false}, NameCase{"a.jp", false}, NameCase{"ajpg", false},
-                      NameCase{"jpg", false}, NameCase{"a.", false}, NameCase{"", false},
+                      NameCase{"\xff\xfe.jpg", true}, NameCase{"写真.JPG", true}, NameCase{"/some/dir/a.jpg", true},
+                      NameCase{"/some/dir.jpg/a", false}, NameCase{"a.jpeg", false}, NameCase{"a.jpe", false},
+                      NameCase{"a.jpg.png", false}, NameCase{"a.jpg ", false}, NameCase{"a.jp", false},
+                      NameCase{"ajpg", false}, NameCase{"jpg", false}, NameCase{"a.", false}, NameCase{"", false},
                       NameCase{"a.jpg.", false}, NameCase{"a.j\xd0\xb0g", false},
                       // Only the ASCII letters are folded: fullwidth or dotless letters do not count.
-                      NameCase{"a.\xef\xbc\xaa\xef\xbc\xb0\xef\xbc\xa7", false},
-                      NameCase{"a.jp\x87", false}),
+                      NameCase{"a.\xef\xbc\xaa\xef\xbc\xb0\xef\xbc\xa7", false}, NameCase{"a.jp\x87", false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ScanFolder, TakesTopLevelJpegFilesOnly) {
     TempDir tmp;
     const fs::path dir = tmp.Path();
-    for (const char* n : {"a.JPG", "b.jpg", "c.Jpg", "d.jpeg", "e.png", ".jpg", ".a.jpg", "\xff\xfe.jpg",
-                          "m.jpe", "noext", "k.jpg.png"})
+    for (const char* n : {"a.JPG", "b.jpg", "c.Jpg", "d.jpeg", "e.png", ".jpg", ".a.jpg", "\xff\xfe.jpg", "m.jpe",
+                          "noext", "k.jpg.png"})
         Touch(dir / n);
     fs::create_directory(dir / "f.jpg");
     Touch(dir / "f.jpg" / "inner.jpg");  // inside a subfolder: not entered
@@ -115,8 +117,8 @@ TEST(ScanFolder, TakesTopLevelJpegFilesOnly) {
     fs::create_symlink("loop1.jpg", dir / "loop2.jpg");
     fs::create_symlink("self.jpg", dir / "self.jpg");
     fs::create_symlink("missing", dir / "x.jpg");
-    fs::create_symlink("b.jpg", dir / "link.jpg");      // a link to a regular file: taken
-    fs::create_symlink("f.jpg", dir / "linkdir.jpg");   // a link to a folder: skipped
+    fs::create_symlink("b.jpg", dir / "link.jpg");     // a link to a regular file: taken
+    fs::create_symlink("f.jpg", dir / "linkdir.jpg");  // a link to a folder: skipped
 
     Show show;
     show.ShowRunning = true;
@@ -125,8 +127,8 @@ TEST(ScanFolder, TakesTopLevelJpegFilesOnly) {
     show.SlideCount = 99;
     ScanFolder(show, dir);
 
-    EXPECT_EQ(NamesOf(show), (std::vector<std::string>{".a.jpg", ".jpg", "a.JPG", "b.jpg", "c.Jpg", "link.jpg",
-                                                        "\xff\xfe.jpg"}));
+    EXPECT_EQ(NamesOf(show),
+              (std::vector<std::string>{".a.jpg", ".jpg", "a.JPG", "b.jpg", "c.Jpg", "link.jpg", "\xff\xfe.jpg"}));
     ExpectConsistent(show, dir);
     EXPECT_EQ(show.SlideCount, 7);
     EXPECT_EQ(show.SlidePos, -1);
@@ -284,8 +286,8 @@ TEST(ScanFolder, UnreadableFolderFails) {
         } catch (...) {
             rc = 3;
         }
-        if (rc == 0 && !(show.FileList.empty() && show.Names.empty() && show.SlideCount == 0 &&
-                         show.SlidePos == -1 && show.ShowRunning))
+        if (rc == 0 && !(show.FileList.empty() && show.Names.empty() && show.SlideCount == 0 && show.SlidePos == -1 &&
+                         show.ShowRunning))
             rc = 4;
         _exit(rc);
     }

@@ -111,7 +111,9 @@ struct FailureCase {
     bool fail_clear;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StepFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -183,13 +185,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StepFailure,
 
 struct StaleCase {
     const char* what;
-    std::int32_t files;  // the new list after a rescan
+    std::int32_t files;               // the new list after a rescan
     std::vector<std::int32_t> order;  // the order kept from before
     Events expected;
     std::int32_t end_pos;
 };
 
-void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const StaleCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StaleOrder : public ::testing::TestWithParam<StaleCase> {};
 
@@ -207,7 +211,8 @@ TEST_P(StaleOrder, EndsAtTheFirstUncoveredPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Rescans, StaleOrder,
     ::testing::Values(
-        StaleCase{"order_shorter_than_count", 4, {1, 0}, {"card:start", "load:f1", "load:f0", "card:end", "settings"}, 2},
+        StaleCase{
+            "order_shorter_than_count", 4, {1, 0}, {"card:start", "load:f1", "load:f0", "card:end", "settings"}, 2},
         StaleCase{"entry_beyond_list", 2, {0, 3, 1}, {"card:start", "load:f0", "card:end", "settings"}, 1},
         StaleCase{"negative_entry", 2, {-1, 0}, {"card:start", "card:end", "settings"}, 0},
         StaleCase{"empty_list", 0, {0, 1}, {"card:start", "card:end", "settings"}, 0},
@@ -221,8 +226,7 @@ TEST(SlideShow, CountBeyondTheListNeverReadsOutside) {
     show.SlideCount = 50;
     FakeDisplay display;
     for (int call = 0; call < 10; ++call) SlideShow(show, display);
-    EXPECT_EQ(display.events,
-              (Events{"card:start", "load:f0", "load:f0", "load:f0", "card:end", "settings"}));
+    EXPECT_EQ(display.events, (Events{"card:start", "load:f0", "load:f0", "load:f0", "card:end", "settings"}));
 }
 
 TEST(SlideShow, OddPositionEndsTheShow) {
@@ -243,8 +247,8 @@ TEST(SlideShow, StartedPairShowRunsEndToEnd) {
     ASSERT_TRUE(StartShow(show, true, true, keys.Source()));  // 6 → 5: title plus 2 pairs
     FakeDisplay display;
     for (int call = 0; call < 8; ++call) SlideShow(show, display);
-    EXPECT_EQ(display.events, (Events{"card:start", "load:f0", "load:f3", "load:f4", "load:f1", "load:f2",
-                                      "card:end", "settings"}));
+    EXPECT_EQ(display.events,
+              (Events{"card:start", "load:f0", "load:f3", "load:f4", "load:f1", "load:f2", "card:end", "settings"}));
     // A restart arms a fresh show.
     FixedKeys again({1, 2});
     ASSERT_TRUE(StartShow(show, true, true, again.Source()));

@@ -33,10 +33,8 @@ public:
         qputenv(name, value);
     }
     ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
     }
 
 private:
@@ -154,7 +152,7 @@ TEST_F(WindowsTest, FolderDialogOpensAtTheDesktopAndTakesATypedFolder) {
 
 // Names as a zip made on a Japanese Windows machine leaves them: Shift-JIS bytes.
 const std::string kQuizSjis = "\x83\x4e\x83\x43\x83\x59";  // クイズ
-const std::string kQuestionSjis = "\x96\xe2\x91\xe8";       // 問題
+const std::string kQuestionSjis = "\x96\xe2\x91\xe8";      // 問題
 
 /// Removes a folder by its bytes: QTemporaryDir cannot remove names that are not UTF-8.
 struct RemovedAtEnd {
@@ -166,7 +164,9 @@ struct RemovedAtEnd {
 };
 
 /// How Qt shows a path of the system's bytes.
-QString Shown(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+QString Shown(const fs::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 TEST_F(WindowsTest, FolderDialogTakesAFolderWhoseNameIsNotUtf8) {
     const RemovedAtEnd removed{Dir() / kQuizSjis};
@@ -210,11 +210,13 @@ TEST_F(WindowsTest, FolderDialogRefusesANameThatCouldBeTwoFolders) {
 
 struct ResolveCase {
     const char* what;
-    const char* shown;                  // below the test folder, as Qt shows it
-    std::optional<std::string> found;   // below the test folder, in bytes
+    const char* shown;                 // below the test folder, as Qt shows it
+    std::optional<std::string> found;  // below the test folder, in bytes
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ResolveShown : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -231,13 +233,12 @@ TEST_P(ResolveShown, FindsTheOneRealEntryForEachComponent) {
     std::ofstream(root / "file.jpg") << "x";
 
     QString shown = QString::fromUtf8(c.shown);
-    shown.replace(QStringLiteral("<quiz>"), Shown(kQuizSjis)).replace(QStringLiteral("<question>"), Shown(kQuestionSjis));
+    shown.replace(QStringLiteral("<quiz>"), Shown(kQuizSjis))
+        .replace(QStringLiteral("<question>"), Shown(kQuestionSjis));
     shown.replace(QStringLiteral("<x>"), Shown("\x83x"));
     const std::optional<fs::path> got = ResolveShownPath(tmp.path() + shown);
-    if (c.found)
-        EXPECT_EQ(got, std::optional<fs::path>(root / *c.found));
-    else
-        EXPECT_EQ(got, std::nullopt) << *got;
+    if (c.found) EXPECT_EQ(got, std::optional<fs::path>(root / *c.found));
+    else EXPECT_EQ(got, std::nullopt) << *got;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,9 +15,17 @@ TEST(MoveTarget, StaysInsideTheListAndNeedsASelection) {
         std::optional<int> target;
     };
     const Case cases[] = {
-        {5, 1, +1, 2}, {5, 3, -1, 2}, {5, 0, -1, std::nullopt}, {5, 4, +1, std::nullopt},
-        {5, 0, +1, 1}, {5, 4, -1, 3}, {5, -1, +1, std::nullopt}, {5, 5, -1, std::nullopt},
-        {1, 0, +1, std::nullopt}, {1, 0, -1, std::nullopt}, {0, 0, +1, std::nullopt},
+        {5, 1, +1, 2},
+        {5, 3, -1, 2},
+        {5, 0, -1, std::nullopt},
+        {5, 4, +1, std::nullopt},
+        {5, 0, +1, 1},
+        {5, 4, -1, 3},
+        {5, -1, +1, std::nullopt},
+        {5, 5, -1, std::nullopt},
+        {1, 0, +1, std::nullopt},
+        {1, 0, -1, std::nullopt},
+        {0, 0, +1, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoveTarget(c.count, c.selected, c.delta), c.target)
@@ -33,18 +41,15 @@ TEST_F(WindowsTest, UpAndDownMoveOnlyTheShownNamesAndKeepTheSelection) {
 
     struct Case {
         const char* what;
-        int selected;  // -1: nothing selected
-        int button;    // 3: "↑", 4: "↓"
+        int selected;            // -1: nothing selected
+        int button;              // 3: "↑", 4: "↓"
         std::vector<int> order;  // the scanned names' indexes as shown afterwards
         int selectedAfter;
     };
     const Case cases[] = {
-        {"up on the first", 0, 3, {0, 1, 2, 3, 4}, 0},
-        {"down on the last", 4, 4, {0, 1, 2, 3, 4}, 4},
-        {"down in the middle", 1, 4, {0, 2, 1, 3, 4}, 2},
-        {"up in the middle", 3, 3, {0, 1, 3, 2, 4}, 2},
-        {"down on the first", 0, 4, {1, 0, 2, 3, 4}, 1},
-        {"up on the last", 4, 3, {0, 1, 2, 4, 3}, 3},
+        {"up on the first", 0, 3, {0, 1, 2, 3, 4}, 0},    {"down on the last", 4, 4, {0, 1, 2, 3, 4}, 4},
+        {"down in the middle", 1, 4, {0, 2, 1, 3, 4}, 2}, {"up in the middle", 3, 3, {0, 1, 3, 2, 4}, 2},
+        {"down on the first", 0, 4, {1, 0, 2, 3, 4}, 1},  {"up on the last", 4, 3, {0, 1, 2, 4, 3}, 3},
         {"nothing selected", -1, 4, {0, 1, 2, 3, 4}, -1},
     };
     for (const Case& c : cases) {

@@ -16,8 +16,7 @@ const QColor kPictureColour(200, 40, 90);
 /// A picture that draws as one exact colour, or fails to draw; it logs every scale asked for.
 class FakePicture final : public ShownPicture {
 public:
-    FakePicture(QSize size, std::vector<QSize>* log, bool fails = false)
-        : size_(size), log_(log), fails_(fails) {}
+    FakePicture(QSize size, std::vector<QSize>* log, bool fails = false) : size_(size), log_(log), fails_(fails) {}
     QSize size() const override { return size_; }
     QImage Scaled(QSize target) override {
         log_->push_back(target);
@@ -49,11 +48,8 @@ TEST_F(PictureViewTest, DrawsThePictureFittedAndCentred) {
         QRect landed;
     };
     const Case cases[] = {
-        {{600, 800}, {186, 0, 459, 612}},
-        {{500, 500}, {109, 0, 612, 612}},
-        {{1000, 500}, {0, 98, 831, 415}},
-        {{1600, 1200}, {8, 0, 815, 612}},
-        {{831, 612}, {0, 0, 831, 611}},
+        {{600, 800}, {186, 0, 459, 612}}, {{500, 500}, {109, 0, 612, 612}}, {{1000, 500}, {0, 98, 831, 415}},
+        {{1600, 1200}, {8, 0, 815, 612}}, {{831, 612}, {0, 0, 831, 611}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture.width());
@@ -64,8 +60,10 @@ TEST_F(PictureViewTest, DrawsThePictureFittedAndCentred) {
         EXPECT_EQ(QColor(shot.pixel(r.topLeft())), kPictureColour);
         EXPECT_EQ(QColor(shot.pixel(r.bottomRight())), kPictureColour);
         // Just outside each edge, wherever that is still inside the area: window colour.
-        const QPoint outside[] = {{r.left() - 1, r.center().y()}, {r.right() + 1, r.center().y()},
-                                  {r.center().x(), r.top() - 1}, {r.center().x(), r.bottom() + 1}};
+        const QPoint outside[] = {{r.left() - 1, r.center().y()},
+                                  {r.right() + 1, r.center().y()},
+                                  {r.center().x(), r.top() - 1},
+                                  {r.center().x(), r.bottom() + 1}};
         for (const QPoint p : outside) {
             if (!shot.rect().contains(p)) continue;
             EXPECT_EQ(QColor(shot.pixel(p)), Window()) << p.x() << "," << p.y();

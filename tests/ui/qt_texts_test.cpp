@@ -22,7 +22,9 @@ const QStringList kEnglish = {
     QStringLiteral("Look in:"), QStringLiteral("Directory:"), QStringLiteral("Files of type:"),
 };
 
-bool IsEnglish(QString text) { return kEnglish.contains(text.remove(QLatin1Char('&'))); }
+bool IsEnglish(QString text) {
+    return kEnglish.contains(text.remove(QLatin1Char('&')));
+}
 
 /// Runs `look` on the folder dialog from inside its own event loop, then cancels it.
 template <typename Look>

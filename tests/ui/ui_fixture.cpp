@@ -54,9 +54,8 @@ ReportRecorder::~ReportRecorder() {
 void WindowsTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     // A fixed seed: a failing run can be repeated with the same orders.
-    forms_ = CreateForms([engine = std::mt19937(2024)]() mutable {
-        return static_cast<std::int32_t>(engine() % 10000);
-    });
+    forms_ =
+        CreateForms([engine = std::mt19937(2024)]() mutable { return static_cast<std::int32_t>(engine() % 10000); });
     Form1().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form1()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form2()));

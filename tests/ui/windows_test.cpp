@@ -131,10 +131,8 @@ TEST_F(WindowsTest, ExitAndCloseBoxEndTheProgramWhileTheSettingsWindowIsOpen) {
         Form1().show();
         MenuAction("Action1").trigger();
         ASSERT_TRUE(Form2().isVisible());
-        if (byMenu)
-            MenuAction("FileExit1").trigger();
-        else
-            Form1().close();
+        if (byMenu) MenuAction("FileExit1").trigger();
+        else Form1().close();
         // No window is left open, so the application's event loop ends.
         for (const QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();

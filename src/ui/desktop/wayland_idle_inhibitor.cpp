@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
 
@@ -73,8 +73,8 @@ void WaylandIdleInhibitor::Follow() {
     if (manager_ == nullptr) return;
     wl_surface* surface = nullptr;
     if (held_ && window_.isVisible() && window_.windowHandle() != nullptr) {
-        surface = static_cast<wl_surface*>(QGuiApplication::platformNativeInterface()->nativeResourceForWindow(
-            "surface", window_.windowHandle()));
+        surface = static_cast<wl_surface*>(
+            QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", window_.windowHandle()));
     }
     if (surface == surface_ && (surface == nullptr) == (inhibitor_ == nullptr)) return;
     Drop();

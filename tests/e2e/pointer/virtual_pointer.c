@@ -9,10 +9,10 @@
 
 #include "virtual-pointer-client-protocol.h"
 
-static struct zwlr_virtual_pointer_manager_v1 *manager;
-static struct wl_seat *seat;
+static struct zwlr_virtual_pointer_manager_v1* manager;
+static struct wl_seat* seat;
 
-static void announced(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
+static void announced(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
                       uint32_t version) {
     (void)data;
     (void)version;
@@ -23,7 +23,7 @@ static void announced(void *data, struct wl_registry *registry, uint32_t name, c
     }
 }
 
-static void withdrawn(void *data, struct wl_registry *registry, uint32_t name) {
+static void withdrawn(void* data, struct wl_registry* registry, uint32_t name) {
     (void)data;
     (void)registry;
     (void)name;
@@ -38,19 +38,19 @@ static uint32_t now_ms(void) {
 }
 
 int main(void) {
-    struct wl_display *display = wl_display_connect(NULL);
+    struct wl_display* display = wl_display_connect(NULL);
     if (display == NULL) {
         fprintf(stderr, "virtual_pointer: no Wayland display\n");
         return 1;
     }
-    struct wl_registry *registry = wl_display_get_registry(display);
+    struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
     if (manager == NULL) {
         fprintf(stderr, "virtual_pointer: the compositor has no virtual pointers\n");
         return 1;
     }
-    struct zwlr_virtual_pointer_v1 *pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+    struct zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
     wl_display_roundtrip(display);
 
     char line[128];
@@ -68,8 +68,8 @@ int main(void) {
         }
         wl_display_roundtrip(display);
     }
-    wl_proxy_destroy((struct wl_proxy *)pointer);
-    wl_proxy_destroy((struct wl_proxy *)manager);
+    wl_proxy_destroy((struct wl_proxy*)pointer);
+    wl_proxy_destroy((struct wl_proxy*)manager);
     if (seat != NULL) {
         wl_seat_destroy(seat);
     }
