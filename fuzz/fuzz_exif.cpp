@@ -27,18 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t tiff = size < kMaxTiff ? size : kMaxTiff;
     const std::size_t length = 2 + 6 + tiff;
-    std::vector<unsigned char> file = {0xFF,
-                                       0xD8,
-                                       0xFF,
-                                       0xE1,
-                                       static_cast<unsigned char>(length >> 8),
-                                       static_cast<unsigned char>(length & 0xFF),
-                                       'E',
-                                       'x',
-                                       'i',
-                                       'f',
-                                       0,
-                                       0};
+    const auto high = static_cast<unsigned char>(length >> 8);
+    const auto low = static_cast<unsigned char>(length & 0xFF);
+    std::vector<unsigned char> file = {0xFF, 0xD8, 0xFF, 0xE1, high, low, 'E', 'x', 'i', 'f', 0, 0};
     file.insert(file.end(), data, data + tiff);
     file.insert(file.end(), {0xFF, 0xDA});
     Check(file, "segment");

@@ -114,6 +114,28 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
         return true;
     }
 
+    /// Asks `slot` of `s` for a decode of `path`, replacing what it was asked before; an
+    /// earlier result is dropped.
+    static void Ask(const std::shared_ptr<Shared>& s, DecodeSlot& slot, const std::filesystem::path& path, QSize area,
+                    double pixel_ratio) {
+        std::optional<Result> dropped;
+        {
+            const std::lock_guard lock(s->pool.mutex());
+            slot.pending = Job{++slot.generation, path, area, pixel_ratio};
+            dropped = std::exchange(slot.result, std::nullopt);
+            s->pool.Staff(s);
+        }
+        s->pool.Notify();
+    }
+    /// Gives up what `slot` was asked and any result; a decode in progress is ignored when it ends.
+    void Drop(DecodeSlot& slot) {
+        std::optional<Result> dropped;
+        const std::lock_guard lock(pool.mutex());
+        ++slot.generation;
+        slot.pending.reset();
+        dropped = std::exchange(slot.result, std::nullopt);
+    }
+
     /// A refit's or a decode ahead's work: the whole file loaded and decoded for the area.
     std::optional<Result> Decode(Activity& activity, const Job& job);
     /// A step's work.
@@ -251,22 +273,11 @@ PictureWorker::~PictureWorker() {
 }
 
 void PictureWorker::DecodeAhead(const std::filesystem::path& path, QSize area, double pixel_ratio) {
-    std::optional<Result> dropped;
-    {
-        const std::lock_guard lock(shared_->pool.mutex());
-        shared_->ahead.pending = Job{++shared_->ahead.generation, path, area, pixel_ratio};
-        dropped = std::exchange(shared_->ahead.result, std::nullopt);
-        shared_->pool.Staff(shared_);
-    }
-    shared_->pool.Notify();
+    Shared::Ask(shared_, shared_->ahead, path, area, pixel_ratio);
 }
 
 void PictureWorker::CancelAhead() {
-    std::optional<Result> dropped;
-    const std::lock_guard lock(shared_->pool.mutex());
-    ++shared_->ahead.generation;
-    shared_->ahead.pending.reset();
-    dropped = std::exchange(shared_->ahead.result, std::nullopt);
+    shared_->Drop(shared_->ahead);
 }
 
 bool PictureWorker::TakeAhead(const std::filesystem::path& path, JpegPicture& picture) {
@@ -293,22 +304,11 @@ bool PictureWorker::AheadToCome() const {
 }
 
 void PictureWorker::Refit(const std::filesystem::path& path, QSize area, double pixel_ratio) {
-    std::optional<Result> dropped;
-    {
-        const std::lock_guard lock(shared_->pool.mutex());
-        shared_->refit.pending = Job{++shared_->refit.generation, path, area, pixel_ratio};
-        dropped = std::exchange(shared_->refit.result, std::nullopt);
-        shared_->pool.Staff(shared_);
-    }
-    shared_->pool.Notify();
+    Shared::Ask(shared_, shared_->refit, path, area, pixel_ratio);
 }
 
 void PictureWorker::CancelRefit() {
-    std::optional<Result> dropped;
-    const std::lock_guard lock(shared_->pool.mutex());
-    ++shared_->refit.generation;
-    shared_->refit.pending.reset();
-    dropped = std::exchange(shared_->refit.result, std::nullopt);
+    shared_->Drop(shared_->refit);
 }
 
 bool PictureWorker::TakeRefit(const std::filesystem::path& path, JpegPicture& picture) {

@@ -60,16 +60,9 @@ Bytes TiffBlock(const Tiff& tiff) {
 
 Bytes ExifSegment(const Bytes& tiff) {
     const std::size_t length = 2 + 6 + tiff.size();
-    Bytes segment = {0xFF,
-                     0xE1,
-                     static_cast<unsigned char>(length >> 8),
-                     static_cast<unsigned char>(length & 0xFF),
-                     'E',
-                     'x',
-                     'i',
-                     'f',
-                     0,
-                     0};
+    const auto high = static_cast<unsigned char>(length >> 8);
+    const auto low = static_cast<unsigned char>(length & 0xFF);
+    Bytes segment = {0xFF, 0xE1, high, low, 'E', 'x', 'i', 'f', 0, 0};
     segment.insert(segment.end(), tiff.begin(), tiff.end());
     return segment;
 }
