@@ -6,7 +6,7 @@
 
 void ReuseFreedPictureMemory() {
 #if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD) && defined(M_ARENA_MAX)
-    // Blocks up to 32 MiB (a decode for a 4K screen) come from the heap rather than from a
+    // Blocks up to 32 MiB (a picture fitted to a 4K screen) come from the heap rather than from a
     // mapping of their own, which glibc would unmap on free; the threshold no longer moves
     // with what was freed last.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
