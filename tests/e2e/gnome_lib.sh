@@ -83,6 +83,13 @@ function enable() {
   const keyboard = Clutter.get_default_backend().get_default_seat()
     .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
   const send = (keyval, state) => keyboard.notify_keyval(GLib.get_monotonic_time(), keyval, state);
+  // Every change of the keyboard's window, with its time in ms: a window that takes the
+  // keyboard for a moment only is seen too.
+  const focusLog = [];
+  global.display.connect('notify::focus-window', () => {
+    const w = global.display.focus_window;
+    focusLog.push({ ms: Math.floor(GLib.get_monotonic_time() / 1000), name: w ? w.get_title() : null });
+  });
   const monitorManager = global.backend.get_monitor_manager();
   // The connector's name of each monitor index: the indices change as monitors go and come.
   const outputName = index => {
@@ -108,6 +115,8 @@ function enable() {
           };
         });
     },
+    now: () => Math.floor(GLib.get_monotonic_time() / 1000),
+    focusSince: ms => focusLog.filter(change => change.ms >= ms),
     outputs() {
       return Main.layoutManager.monitors.map(m => ({ name: outputName(m.index), x: m.x, y: m.y, w: m.width, h: m.height }));
     },
@@ -276,7 +285,8 @@ window() {
   value=$(windows_json | jq -r --arg t "$2" '[.[] | select(.name == $t)] | if length == 1 then .[0].'"$1"' else error("none") end' 2>/dev/null) || return 1
   echo "$value"
 }
-has_window() { window name "$1" >/dev/null; }
+# has_window TITLE: one window or more titled TITLE (a message box may share its dialog's).
+has_window() { windows_json | jq -e --arg t "$1" 'any(.[]; .name == $t)' >/dev/null; }
 no_window() { ! has_window "$1"; }
 window_on() { [ "$(window output "$1")" = "$2" ]; }
 focused_window() { windows_json | jq -r '.[] | select(.focused) | .name'; }
@@ -294,6 +304,13 @@ topmost_on() {
 # alone_on OUTPUT TITLE: the window titled TITLE is the only one shown on that output.
 alone_on() {
   [ "$(windows_json | jq -r --arg o "$1" '[.[] | select(.output == $o and .visible)] | map(.name) | join(",")')" = "$2" ]
+}
+
+# focus_mark: the shell's clock now (ms), for focus_since. focus_since MARK: each change of the
+# keyboard's window since then, "MS_AFTER_MARK TITLE" a line.
+focus_mark() { gnome_eval 'global.sorimbelTests.now()'; }
+focus_since() {
+  gnome_eval "global.sorimbelTests.focusSince($1)" | jq -r --argjson m "$1" '.[] | "\(.ms - $m) \(.name)"'
 }
 
 # inhibits_idle / allows_idle: the session manager holds an inhibition of idling (what
@@ -401,17 +418,37 @@ choose_folder() {
   accept_folder "$1"
   wait_until "the settings window to have the keyboard again" is_focused 設定
 }
-# accept_folder PATH: types it into the open folder dialog, Enter; waits until it closes.
+# accept_folder PATH: types it into the open folder dialog, Enter; waits until it closes. A key
+# typed just as the completion list opens can be lost on a busy machine (the dialog then says
+# the folder is not there): the message is closed and the path typed again over the old one.
 accept_folder() {
-  type_text "$1"
-  sleep 0.3
-  key Return
-  # A completion list may take the first Enter; a second one then accepts.
-  local deadline=$((SECONDS + 3))
-  while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
-  if has_window 検索フォルダ指定; then key Return; fi
+  local try
+  for try in 1 2 3; do
+    type_text "$1"
+    sleep 0.3
+    key Return
+    # A completion list may take the first Enter; a second one then accepts.
+    local deadline=$((SECONDS + 3))
+    while has_window 検索フォルダ指定 && ! folder_message && ((SECONDS < deadline)); do sleep 0.1; done
+    if has_window 検索フォルダ指定 && ! folder_message; then
+      key Return
+      deadline=$((SECONDS + 3))
+      while has_window 検索フォルダ指定 && ! folder_message && ((SECONDS < deadline)); do sleep 0.1; done
+    fi
+    folder_message || break
+    echo "the folder dialog did not take $1 (try $try): typed again"
+    key Return
+    wait_until "the dialog's message to close" no_folder_message
+    gnome_eval "global.sorimbelTests.keys([$(keyval a)], [$(keyval Control_L)])" >/dev/null
+    sleep 0.15
+  done
   wait_until "the folder dialog to close" no_window 検索フォルダ指定
 }
+# folder_message: the folder dialog shows a message of its own (a window of its title, its child).
+folder_message() {
+  windows_json | jq -e 'any(.[]; .name == "検索フォルダ指定" and .parent == "検索フォルダ指定")' >/dev/null
+}
+no_folder_message() { ! folder_message; }
 # open_folder_dialog [KEY...]: "フォルダ指定" from 設定's list (or by those keys); waits until
 # the dialog has the keyboard.
 open_folder_dialog() {

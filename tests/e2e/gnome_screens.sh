@@ -55,8 +55,7 @@ unplug_output "$presenter"
 wait_until "the view out of sight" no_window 発表者ビュー
 is_fullscreen_on Sorimbel "$room" || fail "the show left full screen: $(windows_json)"
 alone_on "$room" Sorimbel || fail "the room sees more than the show: $(windows_json)"
-activate Sorimbel
-wait_until "the show's window with the keyboard" is_focused Sorimbel
+# The keys reach the show, whichever window had them.
 step
 
 # It comes back: nothing moves by itself.
@@ -67,15 +66,13 @@ is_fullscreen_on Sorimbel "$room" || fail "the monitor's return moved the show: 
 step
 
 # One P shows the view on the monitor that came back, the room's left as it was; another
-# closes it.
-wait_until "the show's window with the keyboard" is_focused Sorimbel
+# closes it. (Where the keyboard then goes is gnome_windows.sh's subject: keys in the view act
+# as in the show's window.)
 shot "$room" "$work/before.png"
 key p
 wait_until "the presenter view full screen on $presenter after one P" is_fullscreen_on 発表者ビュー "$presenter"
 is_fullscreen_on Sorimbel "$room" || fail "the show's window moved: $(windows_json)"
 unchanged_since "$room" "$work/before.png" || fail "the room's monitor changed when the view opened"
-activate Sorimbel
-wait_until "the show's window with the keyboard" is_focused Sorimbel
 step
 key p
 wait_until "the presenter view to close" no_window 発表者ビュー

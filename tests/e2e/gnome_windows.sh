@@ -66,14 +66,26 @@ step "$room"
 
 # P: the view full screen on the other monitor; the room's is left as it was, to the pixel,
 # and its window keeps the keyboard.
-wait_until "the room's picture to settle" is_focused Sorimbel
+wait_until "the room's window with the keyboard" is_focused Sorimbel
 shot "$room" "$work/before.png"
+mark=$(focus_mark)
 key p
 wait_until "the presenter view full screen on $presenter" is_fullscreen_on 発表者ビュー "$presenter"
 is_fullscreen_on Sorimbel "$room" || fail "the show's window moved: $(windows_json)"
-wait_until "the room's window to keep the keyboard" is_focused Sorimbel
+# Mutter gives every new window the keyboard as it maps, whatever the client asks: the room's
+# must have it back at once (the view holds it for a moment at most) and keep it.
 sleep 1
-is_focused Sorimbel || fail "the presenter view took the keyboard: $(focused_window) has it"
+# held_longest FOCUS_CHANGES: the longest the view held the keyboard, in ms (the view holding
+# it still counts as for ever).
+held_longest() {
+  awk '{ if (view) { held = $1 - since; if (held > most) most = held }
+         view = ($2 == "発表者ビュー"); since = $1 }
+       END { if (view) most = 999999; print most + 0 }' <<<"$1"
+}
+changes=$(focus_since "$mark")
+echo "the keyboard after P (ms, window): $(tr '\n' ';' <<<"$changes")"
+(($(held_longest "$changes") <= 1000)) && is_focused Sorimbel ||
+  fail "the presenter view took the keyboard: $(tr '\n' ';' <<<"$changes") (ms after P; $(focused_window) has it now)"
 alone_on "$room" Sorimbel || fail "another window is on the room's monitor: $(windows_json)"
 unchanged_since "$room" "$work/before.png" || fail "the room's monitor changed when the view opened"
 [ "$(window parent 発表者ビュー)" = null ] || fail "the presenter view is a child window: $(windows_json)"
