@@ -91,6 +91,18 @@ function enable() {
     focusLog.push({ ms: Math.floor(GLib.get_monotonic_time() / 1000), name: w ? w.get_title() : null });
   });
   const monitorManager = global.backend.get_monitor_manager();
+  // Every monitor a window was shown on, from its first frame: one shown for a moment where
+  // it should not be is seen too.
+  const placeLog = [];
+  const logPlace = w => {
+    if (w.get_title() && !w.is_hidden())
+      placeLog.push({ ms: Math.floor(GLib.get_monotonic_time() / 1000), name: w.get_title(), output: outputName(w.get_monitor()) });
+  };
+  global.display.connect('window-created', (display, w) => {
+    logPlace(w);
+    w.connect('shown', logPlace);
+    w.connect('position-changed', logPlace);
+  });
   // The connector's name of each monitor index: the indices change as monitors go and come.
   const outputName = index => {
     for (let i = 0; i < 16; i++) {
@@ -117,6 +129,7 @@ function enable() {
     },
     now: () => Math.floor(GLib.get_monotonic_time() / 1000),
     focusSince: ms => focusLog.filter(change => change.ms >= ms),
+    placedSince: ms => placeLog.filter(place => place.ms >= ms),
     outputs() {
       return Main.layoutManager.monitors.map(m => ({ name: outputName(m.index), x: m.x, y: m.y, w: m.width, h: m.height }));
     },
@@ -264,6 +277,7 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
+trap 'exit 143' TERM
 
 fail() {
   local shot=${TMPDIR:-/tmp}/sorimbel-e2e-failure
@@ -306,11 +320,23 @@ alone_on() {
   [ "$(windows_json | jq -r --arg o "$1" '[.[] | select(.output == $o and .visible)] | map(.name) | join(",")')" = "$2" ]
 }
 
-# focus_mark: the shell's clock now (ms), for focus_since. focus_since MARK: each change of the
-# keyboard's window since then, "MS_AFTER_MARK TITLE" a line.
-focus_mark() { gnome_eval 'global.sorimbelTests.now()'; }
+# mark_now: the shell's clock now (ms), for focus_since and placed_since. focus_since MARK: each
+# change of the keyboard's window since then, "MS_AFTER_MARK TITLE" a line.
+mark_now() { gnome_eval 'global.sorimbelTests.now()'; }
 focus_since() {
   gnome_eval "global.sorimbelTests.focusSince($1)" | jq -r --argjson m "$1" '.[] | "\(.ms - $m) \(.name)"'
+}
+
+# placed_since MARK: each monitor a window was shown on since then, "MS_AFTER_MARK TITLE
+# OUTPUT" a line.
+placed_since() {
+  gnome_eval "global.sorimbelTests.placedSince($1)" | jq -r --argjson m "$1" '.[] | "\(.ms - $m) \(.name) \(.output)"'
+}
+
+# shown_on_since MARK OUTPUT TITLE: each time a window other than TITLE was shown on OUTPUT since
+# MARK; nothing when none was.
+shown_on_since() {
+  placed_since "$1" | awk -v o="$2" -v t="$3" '$2 != t && $3 == o'
 }
 
 # inhibits_idle / allows_idle: the session manager holds an inhibition of idling (what

@@ -69,10 +69,13 @@ step
 # closes it. (Where the keyboard then goes is gnome_windows.sh's subject: keys in the view act
 # as in the show's window.)
 shot "$room" "$work/before.png"
+mark=$(mark_now)
 key p
 wait_until "the presenter view full screen on $presenter after one P" is_fullscreen_on 発表者ビュー "$presenter"
 is_fullscreen_on Sorimbel "$room" || fail "the show's window moved: $(windows_json)"
 unchanged_since "$room" "$work/before.png" || fail "the room's monitor changed when the view opened"
+[ -z "$(shown_on_since "$mark" "$room" Sorimbel)" ] ||
+  fail "another window was shown on the room's monitor, if only for a moment: $(shown_on_since "$mark" "$room" Sorimbel)"
 step
 key p
 wait_until "the presenter view to close" no_window 発表者ビュー

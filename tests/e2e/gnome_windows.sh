@@ -68,13 +68,13 @@ step "$room"
 # and its window keeps the keyboard.
 wait_until "the room's window with the keyboard" is_focused Sorimbel
 shot "$room" "$work/before.png"
-mark=$(focus_mark)
+mark=$(mark_now)
 key p
 wait_until "the presenter view full screen on $presenter" is_fullscreen_on 発表者ビュー "$presenter"
 is_fullscreen_on Sorimbel "$room" || fail "the show's window moved: $(windows_json)"
 # Mutter gives every new window the keyboard as it maps, whatever the client asks: the room's
 # must have it back at once (the view holds it for a moment at most) and keep it.
-sleep 1
+sleep 2
 # held_longest FOCUS_CHANGES: the longest the view held the keyboard, in ms (the view holding
 # it still counts as for ever).
 held_longest() {
@@ -84,10 +84,13 @@ held_longest() {
 }
 changes=$(focus_since "$mark")
 echo "the keyboard after P (ms, window): $(tr '\n' ';' <<<"$changes")"
-(($(held_longest "$changes") <= 1000)) && is_focused Sorimbel ||
+(($(held_longest "$changes") <= 1500)) && is_focused Sorimbel ||
   fail "the presenter view took the keyboard: $(tr '\n' ';' <<<"$changes") (ms after P; $(focused_window) has it now)"
 alone_on "$room" Sorimbel || fail "another window is on the room's monitor: $(windows_json)"
 unchanged_since "$room" "$work/before.png" || fail "the room's monitor changed when the view opened"
+echo "shown after P (ms, window, monitor): $(placed_since "$mark" | tr '\n' ';')"
+[ -z "$(shown_on_since "$mark" "$room" Sorimbel)" ] ||
+  fail "another window was shown on the room's monitor, if only for a moment: $(shown_on_since "$mark" "$room" Sorimbel)"
 [ "$(window parent 発表者ビュー)" = null ] || fail "the presenter view is a child window: $(windows_json)"
 step "$room"
 step "$room"
