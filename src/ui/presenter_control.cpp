@@ -22,9 +22,17 @@ PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show&
       elapsed_(std::move(elapsed)) {}
 
 void PresenterControl::Toggle() {
-    if (open_) {
+    // P does what the presenter sees: it closes a view in sight, and shows one kept out of
+    // sight (a screen came back) where it can be shown without the room seeing it.
+    if (open_ && view_ != nullptr && view_->isVisible()) {
         Closed();
-        if (view_ != nullptr) view_->hide();
+        view_->hide();
+        return;
+    }
+    if (open_) {
+        if (ChoosePresenterPlace(Screens(), PlaceReason::Opened).mode != PresenterPlace::Mode::Hidden) {
+            Place(PlaceReason::Opened);
+        }
         return;
     }
     if (view_ == nullptr) {
