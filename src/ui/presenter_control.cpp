@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "guarded.h"
+#include "keyboard_keeper.h"
 #include "picture_view.h"
 #include "presenter_frame.h"
 
@@ -48,6 +49,7 @@ void PresenterControl::Toggle() {
             emit menuRequested(at);
         });
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
+        keyboard_ = new KeyboardKeeper(room_, *view_);
     }
     open_ = true;
     // Once, however often the view is reopened; queued, so that nothing of the mirror runs
@@ -99,6 +101,8 @@ void PresenterControl::Place(PlaceReason reason) {
     if ((wasActive && view_->isVisible() && !wasVisible) || (viewHadKeyboard && !view_->isVisible())) {
         room_.activateWindow();
     }
+    // Others hand it to the view once it maps, later.
+    if (wasActive && view_->isVisible()) keyboard_->Expect();
     Refresh();
 }
 
