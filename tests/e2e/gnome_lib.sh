@@ -143,6 +143,18 @@ function enable() {
       held.reverse().forEach(k => send(k, Clutter.KeyState.RELEASED));
       return keyvals.length;
     },
+    // The text's characters pressed one at a time, `gap` ms apart; `typing` counts those left.
+    typing: 0,
+    type(text, gap) {
+      const keyvals = [...text].map(c => Clutter.unicode_to_keysym(c.codePointAt(0)));
+      this.typing = keyvals.length;
+      GLib.timeout_add(GLib.PRIORITY_DEFAULT, gap, () => {
+        this.keys([keyvals.shift()]);
+        this.typing = keyvals.length;
+        return keyvals.length > 0;
+      });
+      return keyvals.length;
+    },
     close(title) {
       global.get_window_actors().map(actor => actor.meta_window).filter(w => w.get_title() === title)
         .forEach(w => w.delete(global.get_current_time()));
@@ -367,14 +379,10 @@ shift_tab() {
 # type_text TEXT: types it as a person would, a key at a time (the shell finds the keys and
 # the Shift each character needs).
 type_text() {
-  local i c
-  for ((i = 0; i < ${#1}; i++)); do
-    c=${1:i:1}
-    gnome_eval "global.sorimbelTests.keys([imports.gi.Clutter.unicode_to_keysym($(printf '%d' "'$c"))])" >/dev/null ||
-      fail "character $c not typed"
-    sleep 0.04
-  done
+  gnome_eval "global.sorimbelTests.type($(jq -n --arg t "$1" '$t'), 40)" >/dev/null || fail "$1 not typed"
+  wait_until "$1 typed" typed
 }
+typed() { [ "$(gnome_eval 'global.sorimbelTests.typing')" = 0 ]; }
 
 # output_rect OUTPUT: "x y w h" of the output in the layout.
 output_rect() {

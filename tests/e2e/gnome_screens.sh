@@ -24,14 +24,13 @@ shows_a_new_picture() {
   local c i
   c=$(colour_on "$room" 640 400) || return 1
   for i in "${!colours[@]}"; do
-    if near "$c" "${colours[i]}"; then [ "$i" != "$last" ] && echo "$i" && return 0; fi
+    if near "$c" "${colours[i]}"; then [ "$i" != "$last" ] && last=$i && return 0; fi
   done
   return 1
 }
 step() {
   key space
   wait_until "a new picture on $room" shows_a_new_picture
-  last=$(shows_a_new_picture)
 }
 
 start_program "$program"

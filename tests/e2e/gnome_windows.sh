@@ -44,8 +44,8 @@ picture_on() {
   local c
   c=$(colour_on "$1" "$2" "$3") && quiz_picture "$c"
 }
+# shows_other_than PICTURE OUTPUT X Y: another picture is there; it goes into `now`.
 shows_other_than() {
-  local now
   now=$(picture_on "$2" "$3" "$4") && [ "$now" != "$1" ]
 }
 # step OUTPUT: Space, and the picture that then shows on OUTPUT goes into `shown`. The 4:3
@@ -57,7 +57,7 @@ step() {
   x=$(($(window w Sorimbel) / 2))
   key space
   wait_until "picture $((${#shown[@]} + 1))" shows_other_than "$last" "$1" "$x" 40
-  last=$(picture_on "$1" "$x" 40)
+  last=$now
   shown+=("$last")
 }
 
