@@ -143,10 +143,12 @@ function enable() {
       held.reverse().forEach(k => send(k, Clutter.KeyState.RELEASED));
       return keyvals.length;
     },
-    // The text's characters pressed one at a time, `gap` ms apart; `typing` counts those left.
+    // The keys pressed one at a time, `gap` ms apart; `typing` counts those left.
     typing: 0,
     type(text, gap) {
-      const keyvals = [...text].map(c => Clutter.unicode_to_keysym(c.codePointAt(0)));
+      return this.paced([...text].map(c => Clutter.unicode_to_keysym(c.codePointAt(0))), gap);
+    },
+    paced(keyvals, gap) {
       this.typing = keyvals.length;
       GLib.timeout_add(GLib.PRIORITY_DEFAULT, gap, () => {
         this.keys([keyvals.shift()]);
@@ -454,7 +456,7 @@ choose_folder() {
 }
 # accept_folder PATH: types it into the open folder dialog, Enter; waits until it closes. A key
 # typed just as the completion list opens can be lost on a busy machine (the dialog then says
-# the folder is not there): the message is closed and the path typed again over the old one.
+# the folder is not there): the message is closed, the field emptied and the path typed again.
 accept_folder() {
   local try
   for try in 1 2 3; do
@@ -473,8 +475,10 @@ accept_folder() {
     echo "the folder dialog did not take $1 (try $try): typed again"
     key Return
     wait_until "the dialog's message to close" no_folder_message
-    gnome_eval "global.sorimbelTests.keys([$(keyval a)], [$(keyval Control_L)])" >/dev/null
-    sleep 0.15
+    # Erased a key at a time: selected text would go to the primary selection, whose data Qt's
+    # Wayland plugin keeps to the end of the process (a leak report under AddressSanitizer).
+    gnome_eval "global.sorimbelTests.paced([$(keyval End)].concat(Array(${#1} + 20).fill($(keyval BackSpace))), 20)" >/dev/null
+    wait_until "the path erased" typed
   done
   wait_until "the folder dialog to close" no_window 検索フォルダ指定
 }
