@@ -458,29 +458,34 @@ choose_folder() {
 # typed just as the completion list opens can be lost on a busy machine (the dialog then says
 # the folder is not there): the message is closed, the field emptied and the path typed again.
 accept_folder() {
-  local try
-  for try in 1 2 3; do
-    type_text "$1"
-    sleep 0.3
-    key Return
-    # A completion list may take the first Enter; a second one then accepts.
-    local deadline=$((SECONDS + 3))
-    while has_window 検索フォルダ指定 && ! folder_message && ((SECONDS < deadline)); do sleep 0.1; done
-    if has_window 検索フォルダ指定 && ! folder_message; then
+  local tries=1 pressed deadline=$((SECONDS + 60))
+  type_text "$1"
+  sleep 0.3
+  key Return
+  pressed=$SECONDS
+  while has_window 検索フォルダ指定; do
+    ((SECONDS < deadline)) || fail "the folder dialog did not close"
+    if folder_message; then
+      ((tries++ < 3)) || fail "the folder dialog did not take $1, typed three times"
+      echo "the folder dialog did not take $1: typed again"
       key Return
-      deadline=$((SECONDS + 3))
-      while has_window 検索フォルダ指定 && ! folder_message && ((SECONDS < deadline)); do sleep 0.1; done
+      wait_until "the dialog's message to close" no_folder_message
+      # Erased a key at a time: selected text would go to the primary selection, whose data
+      # Qt's Wayland plugin keeps to the end of the process (a leak report under
+      # AddressSanitizer).
+      gnome_eval "global.sorimbelTests.paced([$(keyval End)].concat(Array(${#1} + 20).fill($(keyval BackSpace))), 20)" >/dev/null
+      wait_until "the path erased" typed
+      type_text "$1"
+      sleep 0.3
+      key Return
+      pressed=$SECONDS
+    elif ((SECONDS - pressed >= 3)); then
+      # A completion list may take an Enter; another one then accepts.
+      key Return
+      pressed=$SECONDS
     fi
-    folder_message || break
-    echo "the folder dialog did not take $1 (try $try): typed again"
-    key Return
-    wait_until "the dialog's message to close" no_folder_message
-    # Erased a key at a time: selected text would go to the primary selection, whose data Qt's
-    # Wayland plugin keeps to the end of the process (a leak report under AddressSanitizer).
-    gnome_eval "global.sorimbelTests.paced([$(keyval End)].concat(Array(${#1} + 20).fill($(keyval BackSpace))), 20)" >/dev/null
-    wait_until "the path erased" typed
+    sleep 0.1
   done
-  wait_until "the folder dialog to close" no_window 検索フォルダ指定
 }
 # folder_message: the folder dialog shows a message of its own (a window of its title, its child).
 folder_message() {
