@@ -563,5 +563,3 @@ plug_output() {
 }
 outputs_has() { outputs | grep -qx "$1"; }
 output_gone() { ! outputs_has "$1"; }
-
-black=0,0,0
