@@ -376,7 +376,12 @@ TEST_F(PresenterNotesTest, ShowsTheNotesOfThePictureOnScreenAndOfTheNextOneToThe
     Image1().repaint();
     QApplication::processEvents();
     EXPECT_EQ(setAgain.count(), 0);
+    // It takes neither the keyboard nor the right button: the picture's menu comes up over it.
     EXPECT_EQ(now.focusPolicy(), Qt::NoFocus);
+    QSignalSpy menu(&Presenter(), &PresenterWindow::menuRequested);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), now.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(now.viewport(), &right);
+    EXPECT_EQ(menu.count(), 1);
 
     // Full screen, the notes grow with the rest.
     const int small = now.font().pixelSize();
