@@ -24,8 +24,8 @@ constexpr QRect kNextCaption(505, 10, 205, 20);
 constexpr QRect kNext(505, 32, 205, 154);
 constexpr QRect kPosition(505, 200, 205, 50);
 constexpr QRect kElapsed(505, 260, 205, 50);
-// With notes: each under its picture, the large one's under the large pane, the count and the
-// clock side by side below the next note.
+// With notes: each note under its picture, the count and the clock side by side below the
+// next one's.
 constexpr QRect kNowWithNotes(10, 10, 480, 280);
 constexpr QRect kNowNote(10, 298, 480, 112);
 constexpr QRect kNextWithNotes(505, 32, 205, 124);

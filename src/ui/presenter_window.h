@@ -25,8 +25,8 @@ class QShowEvent;
 class QHideEvent;
 
 /// The presenter's own window: what the room sees, the next picture small, the host's notes
-/// of both, how far the show has come and for how long. It never takes the keyboard focus; keys pressed in it go to
-/// `keys`, as if pressed in the main window.
+/// of both, how far the show has come and for how long. It never takes the keyboard focus;
+/// keys pressed in it go to `keys`, as if pressed in the main window.
 class PresenterWindow : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +73,7 @@ private:
     KeyHandler keys_;
     Clock elapsed_;
     /// A part of the layout: where it is at the designed size, and its font's pixel size; and
-    /// the same while notes are shown, when that differs (an empty rect: the same place).
+    /// the same while notes are shown, where they differ (an empty rect or 0: the same).
     struct Part {
         QWidget* widget;
         QRect designed;
@@ -82,7 +82,7 @@ private:
         int notesFontPixels = 0;
     };
     std::vector<Part> parts_;
-    // The layout with notes, from the first note of a show to its end.
+    // The layout with notes, from the first note of a show until a show starts again.
     bool withNotes_ = false;
     FittedPane* now_ = nullptr;
     FittedPane* next_ = nullptr;
