@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QString>
@@ -87,14 +89,40 @@ TEST(NoteLookup, FollowsLinksToFilesButNeverToAFifoOrADevice) {
     EXPECT_EQ(ReadNote(dir.path() / "link.jpg"), QStringLiteral("linked"));
 }
 
-TEST(NoteRead, AMissingOrUnreadableNoteIsNone) {
+TEST(NoteRead, AMissingNoteIsNone) {
     const TempDir dir;
     EXPECT_EQ(ReadNote(dir.path() / "a.jpg"), QString());
     EXPECT_EQ(ReadNote(dir.path() / "no folder" / "a.jpg"), QString());
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    WriteText(dir.path() / "b.txt", "secret");
-    ASSERT_EQ(::chmod((dir.path() / "b.txt").c_str(), 0), 0);
-    EXPECT_EQ(ReadNote(dir.path() / "b.jpg"), QString());
+}
+
+// Permission denied needs a user that the file's mode keeps out. As root, a forked child drops
+// to nobody (65534).
+TEST(NoteRead, AnUnreadableNoteIsNone) {
+    const TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    WriteText(dir.path() / "locked.txt", "secret");
+    ASSERT_EQ(::chmod((dir.path() / "locked.txt").c_str(), 0), 0);
+    WriteText(dir.path() / "open.txt", "for all");
+    ASSERT_EQ(::chmod((dir.path() / "open.txt").c_str(), 0644), 0);
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+        if (::geteuid() == 0) ::_exit(77);
+        // Someone with the power to override the mode (a capability) is not kept out.
+        if (::access((dir.path() / "locked.txt").c_str(), R_OK) == 0) ::_exit(78);
+        if (ReadNote(dir.path() / "open.jpg") != QStringLiteral("for all")) ::_exit(1);
+        ::_exit(ReadNote(dir.path() / "locked.jpg").isEmpty() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int rc = WEXITSTATUS(status);
+    if (rc == 77) GTEST_SKIP() << "cannot drop root privileges to nobody (65534) here";
+    if (rc == 78) GTEST_SKIP() << "this user reads the file despite its mode (capabilities)";
+    EXPECT_EQ(rc, 0) << "1: a readable note was not read, 2: the unreadable one was";
 }
 
 TEST(NoteRead, ReadsTheFirst64KiBAndKeepsACharacterCutThereOutOfTheEncodingsChoice) {
