@@ -1,30 +1,31 @@
 # What the KDE end-to-end tests share: a real KWin on its virtual backend with two outputs,
 # its window list (read by a KWin script), screenshots per output (its screenshot interface),
-# outputs disabled and enabled again as a cable pulled and plugged in would (kscreen-doctor),
-# and keys typed through its fake input protocol. The program runs natively on Wayland and,
+# outputs disabled and enabled again as a cable pulled and plugged in would (its output
+# management protocol), and keys typed through its fake input protocol. The program runs natively on Wayland and,
 # as in the sway tests, without a session bus; KWin has one of its own.
 # Source it from a test script; `e2e_under_kwin` must come first.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-# e2e_under_kwin FAKE_INPUT KWIN_SHOT ARGS...: re-runs the calling script under its own KWin
-# with two 1280x800 outputs, Virtual-0 and Virtual-1 side by side, once.
+# e2e_under_kwin HELPERS ARGS...: re-runs the calling script under its own KWin with two
+# 1280x800 outputs, Virtual-0 and Virtual-1 side by side, once. HELPERS is the folder of
+# fake_input, kwin_shot and kwin_outputs.
 e2e_under_kwin() {
   [ -n "${SORIMBEL_E2E_INNER:-}" ] && return 0
   local helper tool
-  for helper in "$1" "$2"; do
-    if [ ! -x "$helper" ]; then
+  for helper in fake_input kwin_shot kwin_outputs; do
+    if [ ! -x "$1/$helper" ]; then
       echo "the KWin helpers were not built (plasma-wayland-protocols was missing): skipped"
       exit 77
     fi
   done
-  for tool in kwin_wayland kscreen-doctor dbus-daemon gdbus jq convert; do
+  for tool in kwin_wayland dbus-daemon gdbus jq convert; do
     if ! command -v "$tool" >/dev/null; then
       echo "$tool is not installed: skipped"
       exit 77
     fi
   done
-  export SORIMBEL_E2E_INNER=1 SORIMBEL_FAKE_INPUT=$1 SORIMBEL_KWIN_SHOT=$2
-  shift 2
+  export SORIMBEL_E2E_INNER=1 SORIMBEL_KWIN_HELPERS=$1
+  shift
   export LANG=C.UTF-8
   unset LC_ALL LC_CTYPE DISPLAY WAYLAND_DISPLAY
   kwin_base=$(mktemp -d)
@@ -140,11 +141,11 @@ by_title() {
 }
 
 # outputs: the enabled outputs, one name a line, left to right; output_count: how many.
-# Read from KWin's output management, as the system settings do.
+# As KWin's output management tells them to the system settings.
 outputs_json() {
-  kwin_bus env QT_QPA_PLATFORM=wayland KSCREEN_BACKEND=KWayland KSCREEN_BACKEND_INPROCESS=1 \
-    kscreen-doctor -j 2>/dev/null | jq -c '[.outputs[] | select(.enabled)
-      | {name, x: .pos.x, y: .pos.y, w: .size.width, h: .size.height}] | sort_by(.x)'
+  "$SORIMBEL_KWIN_HELPERS/kwin_outputs" | jq -Rsc '[split("\n")[] | select(. != "") | split(" ")
+    | select(.[1] == "1") | {name: .[0], x: (.[2] | tonumber), y: (.[3] | tonumber), w: (.[4] | tonumber),
+      h: (.[5] | tonumber)}] | sort_by(.x)'
 }
 outputs() { outputs_json | jq -r '.[].name'; }
 output_gone() { ! outputs | grep -qx "$1"; }
@@ -202,7 +203,7 @@ close_window() { by_title "$1" 'c.closeWindow();'; }
 # taken it in, so that no key is sent before the one ahead of it is through.
 start_input() {
   mkfifo "$work/input.in" "$work/input.out"
-  "$SORIMBEL_FAKE_INPUT" <"$work/input.in" >"$work/input.out" &
+  "$SORIMBEL_KWIN_HELPERS/fake_input" <"$work/input.in" >"$work/input.out" &
   input_pid=$!
   exec 8>"$work/input.in" 7<"$work/input.out"
 }
@@ -226,7 +227,7 @@ goes_idle() { [ "$(input idle 1000)" = idle ]; }
 stays_awake() { [ "$(input idle 1000)" = awake ]; }
 
 # shot OUTPUT FILE: a screenshot of one output.
-shot() { kwin_bus "$SORIMBEL_KWIN_SHOT" "$1" "$2"; }
+shot() { kwin_bus "$SORIMBEL_KWIN_HELPERS/kwin_shot" "$1" "$2"; }
 
 # colour_on OUTPUT X Y: "r,g,b" of that pixel of the output.
 colour_on() {
@@ -329,14 +330,12 @@ close_program() {
 # unplug_output NAME / plug_output NAME: the output disabled, as when its cable is pulled
 # out, or enabled again, as the system settings do.
 unplug_output() {
-  kwin_bus env QT_QPA_PLATFORM=wayland KSCREEN_BACKEND=KWayland KSCREEN_BACKEND_INPROCESS=1 \
-    kscreen-doctor "output.$1.disable" >/dev/null 2>&1
+  "$SORIMBEL_KWIN_HELPERS/kwin_outputs" disable "$1" || fail "KWin did not disable $1"
   wait_until "output $1 to go" output_gone "$1"
   kwin_outputs=$(outputs_json)
 }
 plug_output() {
-  kwin_bus env QT_QPA_PLATFORM=wayland KSCREEN_BACKEND=KWayland KSCREEN_BACKEND_INPROCESS=1 \
-    kscreen-doctor "output.$1.enable" >/dev/null 2>&1
+  "$SORIMBEL_KWIN_HELPERS/kwin_outputs" enable "$1" || fail "KWin did not enable $1"
   wait_until "output $1 to come back" output_back "$1"
   kwin_outputs=$(outputs_json)
 }

@@ -5,10 +5,10 @@
 # kept from idling meanwhile; the presenter view goes full screen on the output the show is
 # not on, without a pixel of the room's output changing and without taking the keyboard from
 # the show; ツール and the end card bring 設定 above the full-screen picture, with the keyboard.
-# Usage: kwin_windows.sh PATH_TO_SORIMBEL FAKE_INPUT KWIN_SHOT
+# Usage: kwin_windows.sh PATH_TO_SORIMBEL KWIN_HELPERS_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/kwin_lib.sh"
-e2e_under_kwin "${2:-}" "${3:-}" "$(realpath "$1")"
+e2e_under_kwin "${2:-}" "$(realpath "$1")"
 program=$1
 laptop=Virtual-0
 projector=Virtual-1
@@ -72,9 +72,10 @@ wait_until "the presenter view full screen on $projector" is_fullscreen_on 発�
 is_fullscreen_on Sorimbel "$laptop" || fail "the show's window moved"
 alone_on "$laptop" Sorimbel || fail "another window is on the show's output: $(windows_json)"
 unchanged_since "$laptop" "$work/before.png" || fail "the presenter view shows on the show's output"
-sleep 1
-is_focused Sorimbel || fail "the presenter view took the keyboard from the show: $(windows_json)"
+# KWin gives the keyboard to a window as it maps it, which the view now is.
+wait_until "the show's window to keep the keyboard" is_focused Sorimbel
 step "$laptop"
+is_focused Sorimbel || fail "the presenter view took the keyboard from the show: $(windows_json)"
 
 # The show's window sent to the other output: the view makes way to the one it left.
 by_title Sorimbel 'workspace.sendClientToScreen(c, 1);' || fail "no main window to send"
