@@ -27,6 +27,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev
   qt6-wayland sway grim wtype jq
+  kwin-wayland plasma-wayland-protocols libglib2.0-bin libgl1-mesa-dri
   dbus
   desktop-file-utils appstream lintian man-db groff-base
   dpkg-dev file

@@ -35,7 +35,8 @@ step() {
 # out_of_sight TITLE: no window of that title is shown.
 out_of_sight() { no_window "$1" || [ "$(window visible "$1")" = false ]; }
 
-start_program "$program"
+# The program's requests are logged, for what the desktop was asked when a check fails.
+start_program "$program" WAYLAND_DEBUG=client
 choose_folder "$quiz"
 start_plain_show
 key F5

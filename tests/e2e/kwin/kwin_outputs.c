@@ -4,7 +4,6 @@
  *   kwin_outputs enable NAME      turns the output on
  *   kwin_outputs disable NAME     turns it off, as KWin does when its cable is pulled out */
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <wayland-client.h>
@@ -13,6 +12,7 @@
 #include "kde-output-management-v2-client-protocol.h"
 
 struct mode {
+    struct kde_output_device_mode_v2* proxy;
     int width, height;
 };
 
@@ -23,9 +23,11 @@ struct device {
     struct mode* current;
 };
 
-enum { kMaxDevices = 16 };
+enum { kMaxDevices = 16, kMaxModes = 256 };
 static struct device devices[kMaxDevices];
 static int device_count;
+static struct mode modes[kMaxModes];
+static int mode_count;
 static struct kde_output_management_v2* management;
 
 static void mode_size(void* data, struct kde_output_device_mode_v2* mode, int32_t width, int32_t height) {
@@ -55,7 +57,12 @@ static void current_mode(void* data, struct kde_output_device_v2* proxy, struct 
 static void new_mode(void* data, struct kde_output_device_v2* proxy, struct kde_output_device_mode_v2* mode) {
     (void)data, (void)proxy;
     /* Kept to the end of the run, as the device may name it its current mode at any time. */
-    kde_output_device_mode_v2_add_listener(mode, &mode_listener, calloc(1, sizeof(struct mode)));
+    if (mode_count == kMaxModes) {
+        wl_proxy_destroy((struct wl_proxy*)mode);
+        return;
+    }
+    modes[mode_count].proxy = mode;
+    kde_output_device_mode_v2_add_listener(mode, &mode_listener, &modes[mode_count++]);
 }
 static void done(void* data, struct kde_output_device_v2* proxy) { (void)data, (void)proxy; }
 static void scale(void* data, struct kde_output_device_v2* proxy, wl_fixed_t factor) {
@@ -102,6 +109,15 @@ static void failed(void* data, struct kde_output_configuration_v2* configuration
 }
 static const struct kde_output_configuration_v2_listener configuration_listener = {applied, failed};
 
+static int finish(struct wl_display* display, struct wl_registry* registry, int status) {
+    for (int i = 0; i < mode_count; ++i) wl_proxy_destroy((struct wl_proxy*)modes[i].proxy);
+    for (int i = 0; i < device_count; ++i) wl_proxy_destroy((struct wl_proxy*)devices[i].proxy);
+    if (management != NULL) wl_proxy_destroy((struct wl_proxy*)management);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return status;
+}
+
 int main(int argc, char** argv) {
     const int change = argc == 3 && (strcmp(argv[1], "enable") == 0 || strcmp(argv[1], "disable") == 0);
     if (argc != 1 && !change) {
@@ -123,7 +139,7 @@ int main(int argc, char** argv) {
             printf("%s %d %d %d %d %d\n", d->name, d->enabled, d->x, d->y, d->current ? d->current->width : 0,
                    d->current ? d->current->height : 0);
         }
-        return 0;
+        return finish(display, registry, 0);
     }
     struct device* device = NULL;
     for (int i = 0; i < device_count; ++i) {
@@ -131,7 +147,7 @@ int main(int argc, char** argv) {
     }
     if (device == NULL || management == NULL) {
         fprintf(stderr, "kwin_outputs: no output %s to manage\n", argv[2]);
-        return 1;
+        return finish(display, registry, 1);
     }
     int result = 0;
     struct kde_output_configuration_v2* configuration = kde_output_management_v2_create_configuration(management);
@@ -140,10 +156,7 @@ int main(int argc, char** argv) {
     kde_output_configuration_v2_apply(configuration);
     while (result == 0 && wl_display_dispatch(display) != -1) {
     }
-    if (result != 1) {
-        fprintf(stderr, "kwin_outputs: KWin did not %s %s\n", argv[1], argv[2]);
-        return 1;
-    }
-    wl_display_disconnect(display);
-    return 0;
+    kde_output_configuration_v2_destroy(configuration);
+    if (result != 1) fprintf(stderr, "kwin_outputs: KWin did not %s %s\n", argv[1], argv[2]);
+    return finish(display, registry, result == 1 ? 0 : 1);
 }
