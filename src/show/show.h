@@ -23,4 +23,13 @@ struct Show {
     /// then shows that one again instead of the one before it. Cleared by every step that
     /// succeeds, forward or back.
     bool LastStepFailed = false;
+    /// How the show was started: pairs (答あり) and a title picture (タイトルあり); and, for
+    /// pairs, the questions alone first, then the answers card, then each question again with
+    /// its answer. They tell each step's part in the quiz (step_roles.h).
+    bool Pairs = false;
+    bool Titled = false;
+    bool AnswersAtEnd = false;
 };
+
+/// The SlideOrder entry of the answers card, between the questions and the answers.
+inline constexpr std::int32_t kAnswersCardEntry = -2;

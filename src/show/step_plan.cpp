@@ -21,7 +21,18 @@ StepPlan PictureStep(const Show& show, std::int32_t index, std::int32_t pos) {
     return plan;
 }
 
+/// Whether step `pos` is the answers card.
+bool IsAnswersCard(const Show& show, std::int32_t pos) {
+    return show.AnswersAtEnd && pos >= 0 && static_cast<std::size_t>(pos) < show.SlideOrder.size() &&
+           show.SlideOrder[static_cast<std::size_t>(pos)] == kAnswersCardEntry;
+}
+
 }  // namespace
+
+std::int32_t StepCount(const Show& show) {
+    if (!show.AnswersAtEnd) return show.SlideCount;
+    return static_cast<std::int32_t>(show.SlideOrder.size());
+}
 
 std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
     if (pos < 0 || static_cast<std::size_t>(pos) >= show.SlideOrder.size()) return -1;
@@ -33,7 +44,8 @@ std::int32_t CoveredIndex(const Show& show, std::int32_t pos) {
 StepPlan PlanForward(const Show& show) {
     if (!show.ShowRunning) return {};
     if (show.SlidePos == -1) return CardStep(kStartCardText, 0, false);
-    if (show.SlidePos < show.SlideCount) {
+    if (show.SlidePos < StepCount(show)) {
+        if (IsAnswersCard(show, show.SlidePos)) return CardStep(kAnswersCardText, show.SlidePos + 1, false);
         const std::int32_t i = CoveredIndex(show, show.SlidePos);
         if (i >= 0) return PictureStep(show, i, show.SlidePos + 1);
         // The first position that the order does not cover ends the show.
@@ -50,7 +62,8 @@ StepPlan PlanBack(const Show& show) {
     if (target == -1) return CardStep(kStartCardText, 0, false);
     // Steps behind the position were shown on the way here; anything else is a state no step
     // makes, and is left alone.
-    if (target >= show.SlideCount) return {};
+    if (target >= StepCount(show)) return {};
+    if (IsAnswersCard(show, target)) return CardStep(kAnswersCardText, target + 1, false);
     const std::int32_t index = CoveredIndex(show, target);
     if (index < 0) return {};
     return PictureStep(show, index, target + 1);

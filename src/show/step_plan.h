@@ -8,6 +8,8 @@
 
 inline const std::u16string kStartCardText = u"クリックすると始まります";
 inline const std::u16string kEndCardText = u"終わりました";
+/// Between the questions and their answers, when the answers come at the end of the round.
+inline const std::u16string kAnswersCardText = u"答え合わせ";
 
 /// What a step will do, worked out before it is drawn, so that whoever must prepare for it
 /// (the worker that reads its file, the presenter's next pane) asks the same rule the step
@@ -22,7 +24,7 @@ struct StepPlan {
         Picture,
     };
     Kind kind = Kind::Nothing;
-    /// The card's text for Card: kStartCardText or kEndCardText.
+    /// The card's text for Card: kStartCardText, kAnswersCardText or kEndCardText.
     const std::u16string* card = nullptr;
     /// The file for Picture; points into Show::FileList, valid until the list next changes.
     const std::filesystem::path* picture = nullptr;
@@ -31,6 +33,10 @@ struct StepPlan {
     /// The end card: the settings window comes back and the show stops.
     bool ends = false;
 };
+
+/// How many steps lie between the start card and the end card: SlideCount, and the answers
+/// card with the questions shown twice when the answers come at the end.
+[[nodiscard]] std::int32_t StepCount(const Show& show);
 
 /// The FileList index of the picture of step `pos`, or -1 when the order (possibly left over
 /// from before a rescan) does not cover that step or points outside the list.

@@ -112,6 +112,8 @@ Show& TForm1::ShowState() {
 
 void TForm1::SetSettingsWindow(QWidget* form2) {
     form2_ = form2;
+    // The user may have put it beside the picture: it comes back there.
+    if (form2_) ComeBackWhereLeft(*form2_);
 }
 
 void TForm1::SlideShow() {

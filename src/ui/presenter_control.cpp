@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "guarded.h"
+#include "keyboard_keeper.h"
 #include "picture_view.h"
 #include "presenter_frame.h"
 
@@ -22,9 +23,17 @@ PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show&
       elapsed_(std::move(elapsed)) {}
 
 void PresenterControl::Toggle() {
-    if (open_) {
+    // P does what the presenter sees: it closes a view in sight, and shows one kept out of
+    // sight (a screen came back) where it can be shown without the room seeing it.
+    if (open_ && view_ != nullptr && view_->isVisible()) {
         Closed();
-        if (view_ != nullptr) view_->hide();
+        view_->hide();
+        return;
+    }
+    if (open_) {
+        if (ChoosePresenterPlace(Screens(), PlaceReason::Opened).mode != PresenterPlace::Mode::Hidden) {
+            Place(PlaceReason::Opened);
+        }
         return;
     }
     if (view_ == nullptr) {
@@ -40,6 +49,7 @@ void PresenterControl::Toggle() {
             emit menuRequested(at);
         });
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
+        keyboard_ = new KeyboardKeeper(room_, *view_);
     }
     open_ = true;
     // Once, however often the view is reopened; queued, so that nothing of the mirror runs
@@ -91,6 +101,8 @@ void PresenterControl::Place(PlaceReason reason) {
     if ((wasActive && view_->isVisible() && !wasVisible) || (viewHadKeyboard && !view_->isVisible())) {
         room_.activateWindow();
     }
+    // Others hand it to the view once it maps, later.
+    if (wasActive && view_->isVisible()) keyboard_->Expect();
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "presenter_window.h"
 #include "show.h"
 
+class KeyboardKeeper;
 class PictureView;
 class PictureWorker;
 class QScreen;
@@ -61,6 +62,7 @@ private:
     PresenterWindow::KeyHandler keys_;
     PresenterWindow::Clock elapsed_;
     PresenterWindow* view_ = nullptr;
+    KeyboardKeeper* keyboard_ = nullptr;
     bool inputFromView_ = false;
     // P opened the view: it shows wherever the room cannot see it.
     bool open_ = false;

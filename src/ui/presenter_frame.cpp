@@ -1,11 +1,11 @@
 #include "presenter_frame.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "picture_view.h"
 #include "picture_worker.h"
 #include "step_plan.h"
+#include "step_roles.h"
 
 PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker) {
     PresenterFrame frame;
@@ -27,7 +27,8 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Picture
     } else if (next.kind == StepPlan::Kind::Card) {
         frame.nextText = QString::fromStdU16String(*next.card);
     }
-    frame.step = std::max(0, show.SlidePos);
-    frame.count = show.SlideCount;
+    // Pictures, not steps: the answers card between questions and answers counts for none.
+    frame.step = PicturesBefore(show, show.SlidePos);
+    frame.count = PicturesBefore(show, StepCount(show));
     return frame;
 }

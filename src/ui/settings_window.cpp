@@ -83,7 +83,10 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::Button1Click() {
-    const std::optional<std::filesystem::path> folder = ChooseFolder(&form1_);
+    // A child of this window: when it closes the desktop gives the keyboard back here, where
+    // the user goes on (GNOME gives it to the dialog's parent).
+    const std::optional<std::filesystem::path> folder = ChooseFolder(this);
+    if (isVisible()) activateWindow();
     if (!folder) return;
     ScanChosenFolder(*folder);
 }

@@ -2,7 +2,7 @@
 # A projector plugged in and pulled out mid-show, on Wayland (a nested sway whose outputs are
 # windows of another, so that they can really go and come): the show and its step go on, the
 # presenter view keeps to the presenter's screen, and F5 is all it takes to put the show on
-# the projector again.
+# the projector again. P always does what the presenter sees it do.
 # Usage: wayland_outputs.sh PATH_TO_SORIMBEL
 set -euo pipefail
 source "$(dirname "$0")/wayland_lib.sh"
@@ -72,6 +72,23 @@ wait_until "the show full screen on $projector" is_fullscreen_on Sorimbel "$proj
 wait_until "the presenter view full screen on the laptop" is_fullscreen_on 発表者ビュー "$laptop"
 alone_on "$projector" Sorimbel || fail "the room sees more than the show: $(windows_json)"
 step "$projector"
+
+# Pulled out and plugged in once more with the view open: it stays out of sight, and one P
+# then shows it on the projector, nothing of it on the show's screen; the next P closes it.
+unplug_output "$projector"
+wait_until "the show on the laptop" window_on Sorimbel "$laptop"
+wait_until "the view to make way for the show" no_window 発表者ビュー
+projector=$(plug_output)
+sleep 1
+no_window 発表者ビュー || fail "the view came back by itself: $(windows_json)"
+swaymsg '[title="^Sorimbel$"] focus' >/dev/null
+shot "$laptop" "$work/before.png"
+key p
+wait_until "the presenter view full screen on $projector" is_fullscreen_on 発表者ビュー "$projector"
+is_fullscreen_on Sorimbel "$laptop" || fail "P moved the show: $(windows_json)"
+unchanged_since "$laptop" "$work/before.png" || fail "P showed something on the show's screen"
+key p
+wait_until "the presenter view to close" no_window 発表者ビュー
 
 close_program
 echo "PASS"

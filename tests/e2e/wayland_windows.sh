@@ -20,6 +20,14 @@ start_program "$program" WAYLAND_DEBUG=client
 wait_until "設定 with the keyboard" is_focused 設定
 [ "$(topmost_on "$(window output 設定)")" = 設定 ] || fail "設定 is covered: $(windows_json)"
 
+# The folder dialog cancelled: the keyboard comes back to 設定 (to フォルダ指定, one Tab on from
+# the list, where choose_folder starts).
+key Tab space
+wait_until "the folder dialog" is_focused 検索フォルダ指定
+key Escape
+wait_until "the folder dialog to close" no_window 検索フォルダ指定
+wait_until "設定 with the keyboard after cancel" is_focused 設定
+shift_tab
 choose_folder "$quiz"
 [ "$(window inhibit Sorimbel)" = false ] || fail "idling is inhibited before any show"
 tick_both_and_start

@@ -191,7 +191,7 @@ TEST_F(PresenterTest, OnOneScreenMakesWayForTheFullScreenPictureAndComesBack) {
 
     QTest::keyClick(&Form1(), Qt::Key_F5);
     ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen() && !Presenter().isVisible(); }));
-    // P while full screen closes the view and opens it again, out of sight both times.
+    // P while full screen changes nothing: the one screen is the room's, the view stays away.
     QTest::keyClick(&Form1(), Qt::Key_P);
     QTest::keyClick(&Form1(), Qt::Key_P);
     QTest::qWait(50);

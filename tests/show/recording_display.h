@@ -24,7 +24,10 @@ public:
     bool throw_non_std = false;
 
     void DrawCard(const std::u16string& text) override {
-        events.push_back(text == kStartCardText ? "card:start" : text == kEndCardText ? "card:end" : "card:?");
+        events.push_back(text == kStartCardText     ? "card:start"
+                         : text == kEndCardText     ? "card:end"
+                         : text == kAnswersCardText ? "card:answers"
+                                                    : "card:?");
         if (failing && fail_cards) Throw();
     }
     void LoadPicture(const std::filesystem::path& path) override {

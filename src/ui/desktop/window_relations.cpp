@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -57,6 +58,31 @@ private:
     QPointer<QWindow> parent_;
 };
 
+/// Shows a window again where it was hidden. An X11 window manager places a transient
+/// window afresh each time it maps, unless the window asks for a position of its own.
+class KeptPlace : public QObject {
+public:
+    explicit KeptPlace(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            place_ = window_.geometry();
+        } else if (event->type() == QEvent::Show && place_.isValid() && !window_.isFullScreen() &&
+                   window_.windowHandle() != nullptr) {
+            // Before the window maps, and on its QWindow: the widget skips a move to where it
+            // already is, and only a position set on the QWindow goes out with the window.
+            window_.windowHandle()->setGeometry(place_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& window_;
+    QRect place_;
+};
+
 void KeepTransientParent(QWidget& window, QWindow* parent) {
     HandleOf(window);
     auto* kept = static_cast<KeptTransientParent*>(
@@ -85,6 +111,12 @@ void ShowFullScreenOn(QWidget& window, QScreen& screen) {
     // Not showFullScreen(), which also activates: the keyboard stays where it is.
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     window.show();
+}
+
+void ComeBackWhereLeft(QWidget& window) {
+    // Wayland has no window positions: there the desktop places a window each time.
+    if (OnWayland()) return;
+    new KeptPlace(window);
 }
 
 void BringForward(QWidget& window) {

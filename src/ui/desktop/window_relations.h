@@ -17,5 +17,9 @@ void MakeIndependent(QWidget& window);
 /// Wayland has no window positions, so a window reaches a screen only by being shown there.
 void ShowFullScreenOn(QWidget& window, QScreen& screen);
 
+/// Makes `window` show again at the place and size it had when it was hidden; only its first
+/// showing is placed by the desktop. Wayland places every showing itself.
+void ComeBackWhereLeft(QWidget& window);
+
 /// Shows `window` in front and gives it the keyboard where the desktop allows that.
 void BringForward(QWidget& window);
