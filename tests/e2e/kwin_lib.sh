@@ -285,14 +285,24 @@ choose_folder() {
   wait_until "the settings window to have the keyboard" is_focused 設定
   key Tab space
   wait_until "the folder dialog" is_focused 検索フォルダ指定
-  sleep 0.5
-  type_text "$1"
-  sleep 0.3
-  key Return
-  # A completion list may take the first Enter; a second one then accepts.
-  local deadline=$((SECONDS + 3))
-  while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
-  if has_window 検索フォルダ指定; then key Return; fi
+  local attempt deadline
+  for attempt in 1 2 3; do
+    sleep 0.5
+    type_text "$1"
+    sleep 0.3
+    key Return
+    # A completion list may take the first Enter; a second one then accepts.
+    deadline=$((SECONDS + 3))
+    while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
+    if has_window 検索フォルダ指定; then key Return; fi
+    deadline=$((SECONDS + 3))
+    while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
+    no_window 検索フォルダ指定 && break
+    # KWin may still hand a key to the completion list as Qt closes it, and the key is lost
+    # (a person types it again): the whole path is typed afresh.
+    echo "the folder dialog is still open after attempt $attempt: the path typed again" >&2
+    input ctrl a >/dev/null
+  done
   wait_until "the folder dialog to close" no_window 検索フォルダ指定
   wait_until "the settings window to have the keyboard again" is_focused 設定
 }

@@ -3,6 +3,7 @@
  * it). Reads lines from standard input until it ends:
  *   key NAME...   presses and releases each key in turn (Tab, space, Return, F5, a, ...)
  *   shift NAME    the key with Shift held
+ *   ctrl NAME     the key with Control held
  *   type TEXT     types the text a character at a time, on a US layout
  *   move X Y      puts the pointer at X,Y of the layout
  *   click         one left click
@@ -20,7 +21,7 @@
 #include "fake-input-client-protocol.h"
 
 /* evdev codes (linux/input-event-codes.h) */
-enum { KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110 };
+enum { KEY_LEFTCTRL = 29, KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110 };
 
 static struct org_kde_kwin_fake_input* input;
 static struct ext_idle_notifier_v1* notifier;
@@ -99,16 +100,17 @@ static void pause_ms(long ms) {
     nanosleep(&t, NULL);
 }
 
-static void tap(struct wl_display* display, unsigned code, int shifted) {
-    if (shifted) {
-        org_kde_kwin_fake_input_keyboard_key(input, KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_PRESSED);
+/* The key, with the modifier key (a code, or 0 for none) held. */
+static void tap(struct wl_display* display, unsigned code, unsigned modifier) {
+    if (modifier != 0) {
+        org_kde_kwin_fake_input_keyboard_key(input, modifier, WL_KEYBOARD_KEY_STATE_PRESSED);
     }
     org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_PRESSED);
     wl_display_roundtrip(display);
     pause_ms(20);
     org_kde_kwin_fake_input_keyboard_key(input, code, WL_KEYBOARD_KEY_STATE_RELEASED);
-    if (shifted) {
-        org_kde_kwin_fake_input_keyboard_key(input, KEY_LEFTSHIFT, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (modifier != 0) {
+        org_kde_kwin_fake_input_keyboard_key(input, modifier, WL_KEYBOARD_KEY_STATE_RELEASED);
     }
     wl_display_roundtrip(display);
 }
@@ -191,19 +193,24 @@ int main(void) {
                     ok = 0;
                     break;
                 }
-                tap(display, code, shifted);
+                tap(display, code, shifted ? KEY_LEFTSHIFT : 0);
                 pause_ms(150);
             }
         } else if (strncmp(line, "shift ", 6) == 0) {
             ok = key_code(line + 6, &code, &shifted);
             if (ok) {
-                tap(display, code, 1);
+                tap(display, code, KEY_LEFTSHIFT);
+            }
+        } else if (strncmp(line, "ctrl ", 5) == 0) {
+            ok = key_code(line + 5, &code, &shifted) && !shifted;
+            if (ok) {
+                tap(display, code, KEY_LEFTCTRL);
             }
         } else if (strncmp(line, "type ", 5) == 0) {
             for (const char* c = line + 5; *c != '\0' && ok; ++c) {
                 ok = char_key(*c, &code, &shifted);
                 if (ok) {
-                    tap(display, code, shifted);
+                    tap(display, code, shifted ? KEY_LEFTSHIFT : 0);
                     pause_ms(40);
                 }
             }
