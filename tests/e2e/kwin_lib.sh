@@ -8,11 +8,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # e2e_under_kwin HELPERS ARGS...: re-runs the calling script under its own KWin with two
 # 1280x800 outputs, Virtual-0 and Virtual-1 side by side, once. HELPERS is the folder of
-# fake_input, kwin_shot and kwin_outputs.
+# fake_input, kwin_bus and kwin_outputs.
 e2e_under_kwin() {
   [ -n "${SORIMBEL_E2E_INNER:-}" ] && return 0
   local helper tool
-  for helper in fake_input kwin_shot kwin_outputs; do
+  for helper in fake_input kwin_bus kwin_outputs; do
     if [ ! -x "$1/$helper" ]; then
       echo "the KWin helpers were not built (plasma-wayland-protocols was missing): skipped"
       exit 77
@@ -88,18 +88,36 @@ kwin_stop() {
 work=$(mktemp -d)
 pid=
 input_pid=
+bus_helper_pid=
 e2e_cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
   if [ -n "$input_pid" ]; then
     exec 8>&- 7<&-
     kill "$input_pid" 2>/dev/null || true
   fi
+  if [ -n "$bus_helper_pid" ]; then
+    exec 6>&- 5<&-
+    kill "$bus_helper_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
 
-# kwin_bus COMMAND...: runs it on KWin's session bus (the program has none).
-kwin_bus() { DBUS_SESSION_BUS_ADDRESS=$SORIMBEL_KWIN_BUS "$@"; }
+# One client of KWin's session bus for the whole test (the program has no bus): ask_kwin
+# REQUEST... sends it a request (kwin/kwin_bus.cpp) and succeeds when it is done.
+start_bus_helper() {
+  mkfifo "$work/bus.in" "$work/bus.out"
+  DBUS_SESSION_BUS_ADDRESS=$SORIMBEL_KWIN_BUS "$SORIMBEL_KWIN_HELPERS/kwin_bus" <"$work/bus.in" >"$work/bus.out" &
+  bus_helper_pid=$!
+  exec 6>"$work/bus.in" 5<"$work/bus.out"
+}
+ask_kwin() {
+  [ -n "$bus_helper_pid" ] || return 1
+  local reply
+  echo "$*" >&6
+  read -r -t 60 reply <&5 || fail "the session bus helper is gone"
+  [ "$reply" = ok ] || { echo "KWin: $* : $reply" >&2; return 1; }
+}
 
 fail() {
   local shot=${TMPDIR:-/tmp}/sorimbel-e2e-failure
@@ -121,14 +139,12 @@ kwin_script() {
   name=sorimbel-$(basename "$file" .js)
   mark="js: $name "
   printf '%s\n' "${1//@@/$name}" "print(\"$name end\");" >"$file"
-  kwin_bus gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null || return 1
-  kwin_bus gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.start >/dev/null || return 1
+  ask_kwin run "$file" "$name" || return 1
   local deadline=$((SECONDS + 10))
   until grep -aq "^${mark}end\$" "$SORIMBEL_KWIN_LOG"; do
     ((SECONDS < deadline)) || { echo "KWin did not run $file" >&2; return 1; }
-    sleep 0.02
+    sleep 0.01
   done
-  kwin_bus gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
   grep -a "^$mark" "$SORIMBEL_KWIN_LOG" | grep -av "^${mark}end\$" | cut -c$((${#mark} + 1))-
   rm -f "$file"
 }
@@ -227,7 +243,7 @@ goes_idle() { [ "$(input idle 1000)" = idle ]; }
 stays_awake() { [ "$(input idle 1000)" = awake ]; }
 
 # shot OUTPUT FILE: a screenshot of one output.
-shot() { kwin_bus "$SORIMBEL_KWIN_HELPERS/kwin_shot" "$1" "$2"; }
+shot() { ask_kwin shot "$1" "$2"; }
 
 # colour_on OUTPUT X Y: "r,g,b" of that pixel of the output.
 colour_on() {
@@ -272,6 +288,7 @@ toplevels_mapped() {
 # for both windows.
 start_program() {
   [ -n "$input_pid" ] || start_input
+  [ -n "$bus_helper_pid" ] || start_bus_helper
   kwin_outputs=$(outputs_json)
   env "${@:2}" "$1" >"$work/program.log" 2>&1 &
   pid=$!
