@@ -297,31 +297,45 @@ start_program() {
 }
 
 # choose_folder PATH: "フォルダ指定" by the keyboard (the list has the focus when 設定 opens),
-# the path typed into the real folder dialog, Enter; waits until the dialog closes.
+# the path typed into the real folder dialog, Enter; waits until the dialog closes and the
+# folder's pictures are listed. KWin gives the keyboard to Qt's completion list as it opens,
+# and a key that comes as Qt closes the list or makes it afresh can be lost (a person would
+# type it again): then the dialog is opened again and the path typed afresh.
 choose_folder() {
   wait_until "the settings window to have the keyboard" is_focused 設定
-  key Tab space
-  wait_until "the folder dialog" is_focused 検索フォルダ指定
-  local attempt deadline
+  key Tab
+  local attempt deadline k
   for attempt in 1 2 3; do
+    key space
+    wait_until "the folder dialog" is_focused 検索フォルダ指定
     sleep 0.5
     type_text "$1"
     sleep 0.3
     key Return
-    # A completion list may take the first Enter; a second one then accepts.
+    # A completion list may take the first Enter; a second one then accepts. A path with a
+    # key lost may be no folder: the dialog is cancelled.
+    for k in Return Escape Escape; do
+      deadline=$((SECONDS + 3))
+      while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
+      if has_window 検索フォルダ指定; then key "$k"; fi
+    done
+    wait_until "the folder dialog to close" no_window 検索フォルダ指定
+    wait_until "the settings window to have the keyboard again" is_focused 設定
     deadline=$((SECONDS + 3))
-    while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
-    if has_window 検索フォルダ指定; then key Return; fi
-    deadline=$((SECONDS + 3))
-    while has_window 検索フォルダ指定 && ((SECONDS < deadline)); do sleep 0.1; done
-    no_window 検索フォルダ指定 && break
-    # KWin may still hand a key to the completion list as Qt closes it, and the key is lost
-    # (a person types it again): the whole path is typed afresh.
-    echo "the folder dialog is still open after attempt $attempt: the path typed again" >&2
-    input ctrl a >/dev/null
+    until folder_listed || ((SECONDS >= deadline)); do sleep 0.2; done
+    folder_listed && return 0
+    echo "no folder chosen after attempt $attempt: the dialog opened again" >&2
   done
-  wait_until "the folder dialog to close" no_window 検索フォルダ指定
-  wait_until "the settings window to have the keyboard again" is_focused 設定
+  fail "the folder was never chosen"
+}
+
+# folder_listed: 設定's list shows names (dark text on its white).
+folder_listed() {
+  local output x y
+  output=$(window output 設定) && x=$(($(window x 設定) - $(window ax 設定) + 12)) &&
+    y=$(($(window y 設定) - $(window ay 設定) + 44)) || return 1
+  shot "$output" "$work/list.png" || return 1
+  (( $(convert "$work/list.png" -crop "330x150+$x+$y" +repage -colorspace gray -format '%[fx:minima < 0.4]' info:) ))
 }
 
 # tick_both_and_start: from フォルダ指定 (where the focus is after the dialog), ticks 答あり and
