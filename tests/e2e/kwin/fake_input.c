@@ -3,7 +3,6 @@
  * it). Reads lines from standard input until it ends:
  *   key NAME...   presses and releases each key in turn (Tab, space, Return, F5, a, ...)
  *   shift NAME    the key with Shift held
- *   ctrl NAME     the key with Control held
  *   type TEXT     types the text a character at a time, on a US layout
  *   move X Y      puts the pointer at X,Y of the layout
  *   click         one left click
@@ -21,7 +20,7 @@
 #include "fake-input-client-protocol.h"
 
 /* evdev codes (linux/input-event-codes.h) */
-enum { KEY_LEFTCTRL = 29, KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110 };
+enum { KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110 };
 
 static struct org_kde_kwin_fake_input* input;
 static struct ext_idle_notifier_v1* notifier;
@@ -53,9 +52,9 @@ struct named_key {
 };
 
 static const struct named_key named_keys[] = {
-    {"Escape", 1},   {"BackSpace", 14}, {"Tab", 15},  {"Return", 28}, {"space", 57}, {"F1", 59},
-    {"F5", 63},      {"Home", 102},     {"Up", 103},  {"Prior", 104}, {"Left", 105}, {"Right", 106},
-    {"End", 107},    {"Down", 108},     {"Next", 109}, {"Delete", 111}, {"Menu", 127},
+    {"Escape", 1}, {"BackSpace", 14}, {"Tab", 15},   {"Return", 28},  {"space", 57}, {"F1", 59},
+    {"F5", 63},    {"Home", 102},     {"Up", 103},   {"Prior", 104},  {"Left", 105}, {"Right", 106},
+    {"End", 107},  {"Down", 108},     {"Next", 109}, {"Delete", 111}, {"Menu", 127},
 };
 
 /* The US layout: a character's key, and whether Shift makes it. */
@@ -136,7 +135,8 @@ static long long now_ms(void) {
 /* Waits up to the timeout and a second more for the compositor to call the seat idle. */
 static int goes_idle(struct wl_display* display, unsigned timeout) {
     int idle = 0;
-    struct ext_idle_notification_v1* notification = ext_idle_notifier_v1_get_idle_notification(notifier, timeout, seat);
+    struct ext_idle_notification_v1* notification =
+        ext_idle_notifier_v1_get_idle_notification(notifier, timeout, seat);
     ext_idle_notification_v1_add_listener(notification, &idle_listener, &idle);
     wl_display_flush(display);
     const long long deadline = now_ms() + timeout + 1000;
@@ -201,11 +201,7 @@ int main(void) {
             if (ok) {
                 tap(display, code, KEY_LEFTSHIFT);
             }
-        } else if (strncmp(line, "ctrl ", 5) == 0) {
-            ok = key_code(line + 5, &code, &shifted) && !shifted;
-            if (ok) {
-                tap(display, code, KEY_LEFTCTRL);
-            }
+
         } else if (strncmp(line, "type ", 5) == 0) {
             for (const char* c = line + 5; *c != '\0' && ok; ++c) {
                 ok = char_key(*c, &code, &shifted);

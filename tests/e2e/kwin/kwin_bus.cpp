@@ -13,9 +13,9 @@
 #include <QDBusUnixFileDescriptor>
 #include <QImage>
 
+#include <unistd.h>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -32,11 +32,10 @@ QString Scripting(const QString& method, const QVariantList& arguments) {
 QString Shot(const QString& output, const QString& file) {
     int fds[2];
     if (pipe(fds) != 0) return QStringLiteral("no pipe");
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                                                       QStringLiteral("org.kde.KWin.ScreenShot2"),
-                                                       QStringLiteral("CaptureScreen"));
-    const QVariantMap options{{QStringLiteral("include-cursor"), false},
-                              {QStringLiteral("native-resolution"), true}};
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                                       QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureScreen"));
+    const QVariantMap options{{QStringLiteral("include-cursor"), false}, {QStringLiteral("native-resolution"), true}};
     call << output << options << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
     // KWin answers first and then writes the pixels from a thread of its own; the pipe's
     // write end stays open here as long as the call does, so read as many bytes as the
@@ -65,7 +64,8 @@ QString Shot(const QString& output, const QString& file) {
             error = QStringLiteral("an image of %1x%2 with %3 bytes").arg(width).arg(height).arg(got);
         } else {
             const QImage image(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format);
-            if (!image.convertToFormat(QImage::Format_RGB32).save(file, "PNG")) error = QStringLiteral("cannot write");
+            if (!image.convertToFormat(QImage::Format_RGB32).save(file, "PNG"))
+                error = QStringLiteral("cannot write");
         }
     }
     close(fds[0]);

@@ -38,15 +38,20 @@ static void mode_size(void* data, struct kde_output_device_mode_v2* mode, int32_
 static void mode_refresh(void* data, struct kde_output_device_mode_v2* mode, int32_t refresh) {
     (void)data, (void)mode, (void)refresh;
 }
-static void mode_preferred(void* data, struct kde_output_device_mode_v2* mode) { (void)data, (void)mode; }
-static void mode_removed(void* data, struct kde_output_device_mode_v2* mode) { (void)data, (void)mode; }
+static void mode_preferred(void* data, struct kde_output_device_mode_v2* mode) {
+    (void)data, (void)mode;
+}
+static void mode_removed(void* data, struct kde_output_device_mode_v2* mode) {
+    (void)data, (void)mode;
+}
 static const struct kde_output_device_mode_v2_listener mode_listener = {mode_size, mode_refresh, mode_preferred,
                                                                         mode_removed};
 
 static void geometry(void* data, struct kde_output_device_v2* proxy, int32_t x, int32_t y, int32_t physical_width,
                      int32_t physical_height, int32_t subpixel, const char* make, const char* model,
                      int32_t transform) {
-    (void)proxy, (void)physical_width, (void)physical_height, (void)subpixel, (void)make, (void)model, (void)transform;
+    (void)proxy, (void)physical_width, (void)physical_height, (void)subpixel, (void)make, (void)model,
+        (void)transform;
     ((struct device*)data)->x = x;
     ((struct device*)data)->y = y;
 }
@@ -64,7 +69,9 @@ static void new_mode(void* data, struct kde_output_device_v2* proxy, struct kde_
     modes[mode_count].proxy = mode;
     kde_output_device_mode_v2_add_listener(mode, &mode_listener, &modes[mode_count++]);
 }
-static void done(void* data, struct kde_output_device_v2* proxy) { (void)data, (void)proxy; }
+static void done(void* data, struct kde_output_device_v2* proxy) {
+    (void)data, (void)proxy;
+}
 static void scale(void* data, struct kde_output_device_v2* proxy, wl_fixed_t factor) {
     (void)data, (void)proxy, (void)factor;
 }
@@ -80,7 +87,7 @@ static void flags(void* data, struct kde_output_device_v2* proxy, uint32_t value
 }
 static void name(void* data, struct kde_output_device_v2* proxy, const char* value) {
     (void)proxy;
-    snprintf(((struct device*)data)->name, sizeof ((struct device*)data)->name, "%s", value);
+    snprintf(((struct device*)data)->name, sizeof((struct device*)data)->name, "%s", value);
 }
 static const struct kde_output_device_v2_listener device_listener = {
     geometry, current_mode, new_mode, done, scale, text, enabled, text, text, text, flags, flags, flags, flags, name};
@@ -96,7 +103,9 @@ static void announced(void* data, struct wl_registry* registry, uint32_t id, con
         management = wl_registry_bind(registry, id, &kde_output_management_v2_interface, 1);
     }
 }
-static void withdrawn(void* data, struct wl_registry* registry, uint32_t id) { (void)data, (void)registry, (void)id; }
+static void withdrawn(void* data, struct wl_registry* registry, uint32_t id) {
+    (void)data, (void)registry, (void)id;
+}
 static const struct wl_registry_listener registry_listener = {announced, withdrawn};
 
 static void applied(void* data, struct kde_output_configuration_v2* configuration) {
@@ -154,8 +163,7 @@ int main(int argc, char** argv) {
     kde_output_configuration_v2_add_listener(configuration, &configuration_listener, &result);
     kde_output_configuration_v2_enable(configuration, device->proxy, strcmp(argv[1], "enable") == 0);
     kde_output_configuration_v2_apply(configuration);
-    while (result == 0 && wl_display_dispatch(display) != -1) {
-    }
+    while (result == 0 && wl_display_dispatch(display) != -1) {}
     kde_output_configuration_v2_destroy(configuration);
     if (result != 1) fprintf(stderr, "kwin_outputs: KWin did not %s %s\n", argv[1], argv[2]);
     return finish(display, registry, result == 1 ? 0 : 1);
