@@ -28,6 +28,7 @@ test_packages=(
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev openbox
   qt6-wayland sway grim wtype jq
   gnome-shell gnome-session-bin gnome-settings-daemon libgl1-mesa-dri
+  kwin-wayland plasma-wayland-protocols libglib2.0-bin
   dbus
   desktop-file-utils appstream lintian man-db groff-base
   dpkg-dev file
