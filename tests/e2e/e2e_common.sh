@@ -51,3 +51,38 @@ quiz_picture() {
   done
   return 1
 }
+
+# expect_title_then_pairs SHOWN...: the sample quiz as タイトルあり and 答あり show it: the title
+# (picture 0) first, then each question (odd) directly followed by its answer.
+expect_title_then_pairs() {
+  local shown=("$@") k q
+  [ "${shown[0]}" = 0 ] || fail "the title picture is not first: ${shown[*]}"
+  for ((k = 1; k + 1 < ${#shown[@]}; k += 2)); do
+    q=${shown[k]}
+    ((q % 2 == 1)) || fail "step $((k + 1)) is not a question: ${shown[*]}"
+    [ "${shown[k + 1]}" = $((q + 1)) ] || fail "question $q is not followed by its answer: ${shown[*]}"
+  done
+}
+
+# For the Wayland desktops' libraries, which give `window` and `colour_on`:
+# picture_on OUTPUT X Y: the number of the sample picture whose colour is at that point.
+picture_on() {
+  local c
+  c=$(colour_on "$1" "$2" "$3") && quiz_picture "$c"
+}
+# shows_other_than PICTURE OUTPUT X Y: another picture is there; it goes into `now`.
+shows_other_than() {
+  now=$(picture_on "$2" "$3" "$4") && [ "$now" != "$1" ]
+}
+# step OUTPUT: Space, and the picture that then shows on OUTPUT goes into `shown`. The 4:3
+# pictures are fitted with bars at the sides: (w/2, 40) is in the picture, clear of its text.
+shown=()
+last=none
+step() {
+  local x
+  x=$(($(window w Sorimbel) / 2))
+  key space
+  wait_until "picture $((${#shown[@]} + 1))" shows_other_than "$last" "$1" "$x" 40
+  last=$now
+  shown+=("$last")
+}

@@ -39,27 +39,6 @@ presenter=$(outputs | grep -vx "$room")
 echo "the room's monitor: $room, the presenter's: $presenter"
 [ "$room" = Meta-0 ] || fail "F5 took the show away from the monitor it was on: $(windows_json)"
 
-# picture_on OUTPUT X Y: the number of the sample picture whose colour is at that point.
-picture_on() {
-  local c
-  c=$(colour_on "$1" "$2" "$3") && quiz_picture "$c"
-}
-# shows_other_than PICTURE OUTPUT X Y: another picture is there; it goes into `now`.
-shows_other_than() {
-  now=$(picture_on "$2" "$3" "$4") && [ "$now" != "$1" ]
-}
-# step OUTPUT: Space, and the picture that then shows on OUTPUT goes into `shown`. The 4:3
-# pictures are fitted with bars at the sides: (w/2, 40) is in the picture, clear of its text.
-shown=()
-last=none
-step() {
-  local x
-  x=$(($(window w Sorimbel) / 2))
-  key space
-  wait_until "picture $((${#shown[@]} + 1))" shows_other_than "$last" "$1" "$x" 40
-  last=$now
-  shown+=("$last")
-}
 
 step "$room"
 step "$room"
@@ -98,12 +77,7 @@ step "$room"
 step "$room"
 step "$room"
 echo "shown: ${shown[*]}"
-[ "${shown[0]}" = 0 ] || fail "the title picture is not first: ${shown[*]}"
-for k in 1 3 5; do
-  q=${shown[k]}
-  ((q % 2 == 1)) || fail "step $((k + 1)) is not a question: ${shown[*]}"
-  [ "${shown[k + 1]}" = $((q + 1)) ] || fail "question $q is not followed by its answer: ${shown[*]}"
-done
+expect_title_then_pairs "${shown[@]}"
 is_focused Sorimbel || fail "the room's window lost the keyboard during the show: $(focused_window) has it"
 
 # ツール from the picture's own menu (the menu bar is hidden in full screen): 設定 comes above

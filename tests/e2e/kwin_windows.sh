@@ -38,27 +38,6 @@ wait_until "idling inhibited during the show" stays_awake
 key F5
 wait_until "the show full screen on $laptop" is_fullscreen_on Sorimbel "$laptop"
 
-# picture_on OUTPUT X Y: the number of the sample picture whose colour is at that point.
-picture_on() {
-  local c
-  c=$(colour_on "$1" "$2" "$3") && quiz_picture "$c"
-}
-shows_other_than() {
-  local now
-  now=$(picture_on "$2" "$3" "$4") && [ "$now" != "$1" ]
-}
-# step OUTPUT: Space, and the picture that then shows on OUTPUT goes into `shown`. The 4:3
-# pictures are fitted with bars at the sides: (w/2, 40) is in the picture, clear of its text.
-shown=()
-last=none
-step() {
-  local x
-  x=$(($(window w Sorimbel) / 2))
-  key space
-  wait_until "picture $((${#shown[@]} + 1))" shows_other_than "$last" "$1" "$x" 40
-  last=$(picture_on "$1" "$x" 40)
-  shown+=("$last")
-}
 
 step "$laptop"
 step "$laptop"
@@ -88,12 +67,7 @@ step "$projector"
 step "$projector"
 step "$projector"
 echo "shown: ${shown[*]}"
-[ "${shown[0]}" = 0 ] || fail "the title picture is not first: ${shown[*]}"
-for k in 1 3 5; do
-  q=${shown[k]}
-  ((q % 2 == 1)) || fail "step $((k + 1)) is not a question: ${shown[*]}"
-  [ "${shown[k + 1]}" = $((q + 1)) ] || fail "question $q is not followed by its answer: ${shown[*]}"
-done
+expect_title_then_pairs "${shown[@]}"
 
 # ツール from the picture's own menu (the menu bar is hidden in full screen), pressed on the
 # picture: 設定 comes above the full-screen picture, with the keyboard.

@@ -45,12 +45,7 @@ for step in 1 2 3 4 5 6 7; do
 done
 echo "shown: ${shown[*]}"
 
-[ "${shown[0]}" = 0 ] || fail "the title picture is not first: ${shown[*]}"
-for k in 1 3 5; do
-  q=${shown[k]}
-  ((q % 2 == 1)) || fail "step $((k + 1)) is not a question: ${shown[*]}"
-  [ "${shown[k + 1]}" = $((q + 1)) ] || fail "question $q is not followed by its answer: ${shown[*]}"
-done
+expect_title_then_pairs "${shown[@]}"
 [ "$(printf '%s\n' "${shown[@]}" | sort -u | wc -l)" = 7 ] || fail "not every picture was shown once: ${shown[*]}"
 
 # The click after the last picture shows the end card and brings the settings window back.
