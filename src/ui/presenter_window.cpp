@@ -13,6 +13,7 @@
 
 #include "fitted_pane.h"
 #include "fonts.h"
+#include "presenter_overview.h"
 #include "window_relations.h"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr QRect kNextCaption(505, 10, 205, 20);
 constexpr QRect kNext(505, 32, 205, 154);
 constexpr QRect kPosition(505, 200, 205, 50);
 constexpr QRect kElapsed(505, 260, 205, 50);
+constexpr QRect kDigits(505, 320, 205, 40);
+// Enough for any show: a question number of more digits than this is a slip of the finger.
+constexpr int kMostDigits = 4;
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
@@ -58,11 +62,16 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
     elapsedLabel_->setFont(SansFont(32));
-    parts_ = {{now_, kNow, 11},
-              {caption, kNextCaption, 11},
-              {next_, kNext, 11},
-              {position_, kPosition, 32},
-              {elapsedLabel_, kElapsed, 32}};
+    digitsLabel_ = Place(new QLabel(this), "PresenterDigits", kDigits);
+    digitsLabel_->setFont(SansFont(24));
+    parts_ = {{now_, kNow, 11},           {caption, kNextCaption, 11},   {next_, kNext, 11},
+              {position_, kPosition, 32}, {elapsedLabel_, kElapsed, 32}, {digitsLabel_, kDigits, 24}};
+    overview_ = new PresenterOverview(this);
+    overview_->setGeometry(rect());
+    connect(overview_, &PresenterOverview::chosen, this, [this](int step) {
+        overview_->Close();
+        emit stepWanted(step);
+    });
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -93,6 +102,7 @@ void PresenterWindow::resizeEvent(QResizeEvent* event) {
                                        QSize(qRound(d.width() * scale), qRound(d.height() * scale))));
         part.widget->setFont(SansFont(qRound(part.fontPixels * scale)));
     }
+    overview_->setGeometry(rect());
 }
 
 void PresenterWindow::Tick() {
@@ -146,8 +156,56 @@ void PresenterWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
+bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        if (!event.isAutoRepeat() && digits_.size() < kMostDigits)
+            SetDigits(digits_ + QChar('0' + (key - Qt::Key_0)));
+        return true;
+    }
+    if (!digits_.isEmpty()) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event.isAutoRepeat()) {
+                const int number = digits_.toInt();
+                SetDigits({});
+                overview_->Close();
+                emit questionWanted(number);
+            }
+            return true;
+        case Qt::Key_Backspace:
+            SetDigits(digits_.left(digits_.size() - 1));
+            return true;
+        case Qt::Key_Escape:
+            SetDigits({});
+            return true;
+        default:
+            break;
+        }
+    }
+    if (overview_->TakeKey(event)) return true;
+    if ((key == Qt::Key_G || key == Qt::Key_Tab) && !event.isAutoRepeat()) {
+        emit overviewWanted();
+        return true;
+    }
+    return false;
+}
+
+void PresenterWindow::SetDigits(QString digits) {
+    digits_ = std::move(digits);
+    digitsLabel_->setText(digits_.isEmpty() ? QString() : QStringLiteral("問 %1 へ").arg(digits_));
+}
+
 void PresenterWindow::keyPressEvent(QKeyEvent* event) {
+    if (TakeOwnKey(*event)) {
+        event->accept();
+        return;
+    }
     if (keys_ && keys_(*event)) {
+        // A number half typed is not kept across what the show did meanwhile.
+        SetDigits({});
         event->accept();
         return;
     }
@@ -163,6 +221,9 @@ void PresenterWindow::showEvent(QShowEvent* event) {
 void PresenterWindow::hideEvent(QHideEvent* event) {
     // Closed, it costs nothing and holds no picture.
     tick_.stop();
+    // Out of sight, the view takes no keys: nothing typed or opened waits for its return.
+    overview_->Close();
+    SetDigits({});
     now_->Drop();
     next_->Drop();
     QWidget::hideEvent(event);

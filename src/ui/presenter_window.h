@@ -17,6 +17,7 @@
 class QCloseEvent;
 class QContextMenuEvent;
 class FittedPane;
+class PresenterOverview;
 class QKeyEvent;
 class QLabel;
 class QResizeEvent;
@@ -47,6 +48,11 @@ public:
     /// "m:ss", or "h:mm:ss" from an hour on.
     [[nodiscard]] static QString ElapsedText(std::chrono::milliseconds elapsed);
 
+    /// The overview of the show's steps, over the view's other parts while it is open.
+    [[nodiscard]] PresenterOverview& Overview() const { return *overview_; }
+    /// The question number typed so far, empty when none.
+    [[nodiscard]] const QString& Digits() const { return digits_; }
+
 signals:
     /// Its close box closed it.
     void closedByUser();
@@ -54,6 +60,12 @@ signals:
     void menuRequested(QPoint global);
     /// A frame has been taken in by Follow.
     void followed();
+    /// G or Tab asks for the overview.
+    void overviewWanted();
+    /// The overview's Enter or click asks to go to step `step`.
+    void stepWanted(int step);
+    /// A number typed and Enter ask to go to question `number`.
+    void questionWanted(int number);
 
 protected:
     /// Full screen, the layout grows with the window, centred.
@@ -66,6 +78,10 @@ protected:
 
 private:
     void Tick();
+    /// The view's own keys before the show's: the number typed, the overview's keys, G and
+    /// Tab. True when the key was one of them.
+    bool TakeOwnKey(const QKeyEvent& event);
+    void SetDigits(QString digits);
 
     KeyHandler keys_;
     Clock elapsed_;
@@ -80,5 +96,8 @@ private:
     FittedPane* next_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
+    QLabel* digitsLabel_ = nullptr;
+    PresenterOverview* overview_ = nullptr;
+    QString digits_;
     QTimer tick_;
 };
