@@ -13,6 +13,7 @@
 #include "picture_view.h"
 #include "presenter_overview.h"
 #include "presenter_window.h"
+#include "start.h"
 #include "step_plan.h"
 #include "step_roles.h"
 #include "ui_fixture.h"
@@ -191,6 +192,49 @@ TEST_F(OverviewTest, ANumberAndEnterGoToThatQuestionAndEnterAloneStillSteps) {
     EXPECT_EQ(Overview().TileLabel(4), QStringLiteral("3"));
     EXPECT_EQ(Overview().TileLabel(5), QStringLiteral("3 答"));
     EXPECT_EQ(Overview().Highlight(), step + 1);
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(OverviewTest, TheAnswersCardIsATileOfItsOwnAndAJumpThereDrawsOnlyTheCard) {
+    StartAndOpen(4, true);
+    // The answers at the end of the round, started as the switch will start them.
+    ASSERT_TRUE(StartShow(
+        ShowState(), true, false, [] { return 0; }, true));
+    Form1().SlideShow();
+    WaitForStep();
+    ClickImage1();
+    ASSERT_EQ(StepCount(ShowState()), 7);  // Q1 Q2 C Q1 A1 Q2 A2
+    Key(Qt::Key_G);
+    ASSERT_EQ(Overview().TileCount(), 7);
+    const QStringList labels = {QStringLiteral("1"),   QStringLiteral("2"),    QStringLiteral("答え合わせ"),
+                                QStringLiteral("1"),   QStringLiteral("1 答"), QStringLiteral("2"),
+                                QStringLiteral("2 答")};
+    for (int t = 0; t < 7; ++t) EXPECT_EQ(Overview().TileLabel(t), labels[t]) << t;
+    EXPECT_FALSE(Overview().HasThumbnail(2)) << "a card has no picture";
+
+    std::vector<QImage> painted;
+    const QMetaObject::Connection recording =
+        QObject::connect(&Image1(), &PictureView::painted, [&] { painted.push_back(Image1().PaintedImage()); });
+    Key(Qt::Key_End);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Overview().Highlight(), 2);
+    Key(Qt::Key_Return);
+    WaitForJump();
+    ASSERT_TRUE(Eventually([&] { return !painted.empty(); }));
+    QTest::qWait(50);
+    QObject::disconnect(recording);
+    EXPECT_EQ(ShowState().SlidePos, 3);
+    for (const QImage& image : painted) {
+        // The card: black, its white text across the middle.
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 10)), QColor(Qt::black));
+    }
+    EXPECT_EQ(View().findChild<QLabel*>(QStringLiteral("PresenterPosition"))->text(), QStringLiteral("2 / 6"));
+    ClickImage1();
+    EXPECT_TRUE(Near(Centre(Shot()), ColourOfStep(3)));
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
