@@ -125,6 +125,21 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
     [[nodiscard]] bool ThumbnailMayStart() const {
         return !thumbnails.pending.empty() && ThumbnailsUnderWay() < kThumbnailWorkers;
     }
+    /// Lock held: a worker of its own for work just queued when every worker is busy making
+    /// thumbnails (or with work given up): they come after it, and never keep it waiting.
+    void StaffPastThumbnails() {
+        const std::vector<Activity*>& busy = pool.busy();
+        if (pool.workers() > static_cast<int>(busy.size())) {
+            return;
+        }
+        if (std::none_of(busy.begin(), busy.end(), [](const Activity* a) { return a->slot == kThumbnail; })) {
+            return;
+        }
+        if (std::all_of(busy.begin(), busy.end(),
+                        [](const Activity* a) { return a->slot == kThumbnail || a->given_up; })) {
+            pool.StartAnother(shared_from_this());
+        }
+    }
     [[nodiscard]] bool HasWork() const override {
         return StepMayStart() || refit.pending || ahead.pending || ThumbnailMayStart();
     }
@@ -169,6 +184,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
             slot.pending = Job{++slot.generation, path, area, pixel_ratio};
             dropped = std::exchange(slot.result, std::nullopt);
             s->pool.Staff(s);
+            s->StaffPastThumbnails();
         }
         s->pool.Notify();
     }
