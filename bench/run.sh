@@ -8,6 +8,7 @@ benches=(
   decode/bench_decode
   click/bench_click
   soak/bench_soak
+  overview/bench_overview
 )
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=ON >/dev/null

@@ -1,6 +1,7 @@
 #include "picture_worker.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -13,7 +14,31 @@
 namespace {
 
 /// The kinds of job, each with its slot; the order is also the one a free worker serves them in.
-enum Slot : int { kStep, kRefit, kAhead };
+enum Slot : int { kStep, kRefit, kAhead, kThumbnail };
+
+/// Thumbnails may keep two workers busy: an overview of a big show fills in twice as fast on
+/// two cores, and a step still finds a worker of its own (LoadForStep staffs one).
+constexpr int kThumbnailWorkers = 2;
+
+/// The thumbnails asked for and those made, not yet taken.
+struct ThumbnailSlot {
+    std::uint64_t generation = 0;
+    QSize box;
+    std::deque<std::filesystem::path> pending;
+    std::vector<PictureWorker::Thumbnail> made;
+};
+
+/// `picture` decoded small and fitted into `box`; a null image when it cannot be.
+QImage MakeThumbnail(JpegPicture& picture, QSize box) {
+    try {
+        const QSize size = picture.size();
+        const FitRect fit = FitPicture(size.width(), size.height(), box.width(), box.height());
+        return picture.Scaled(QSize(std::max(1, fit.width), std::max(1, fit.height)));
+    } catch (...) {
+        // Damaged or out of memory: the overview keeps a placeholder.
+        return QImage();
+    }
+}
 
 struct Job {
     std::uint64_t generation = 0;
@@ -54,7 +79,7 @@ void DecodeFor(JpegPicture& picture, QSize area, double pixel_ratio) {
 /// Everything the workers touch. Held by the PictureWorker and by each worker, so that a
 /// worker that outlives the PictureWorker (stuck in a read at exit) still finds it. All of it
 /// is guarded by the pool's mutex.
-struct PictureWorker::Shared final : WorkerPool::Jobs {
+struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_this<PictureWorker::Shared> {
     explicit Shared(std::function<void()> finished) : pool(std::move(finished)) {}
 
     WorkerPool pool;
@@ -63,11 +88,21 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
     std::optional<StepLoad> step_result;
     DecodeSlot refit;
     DecodeSlot ahead;
+    ThumbnailSlot thumbnails;
     std::uint64_t taken = 0;
     WhenBusy when_busy = WhenBusy::Wait;
 
     [[nodiscard]] std::uint64_t Generation(int slot) const {
-        return slot == kStep ? step_generation : slot == kRefit ? refit.generation : ahead.generation;
+        switch (slot) {
+        case kStep:
+            return step_generation;
+        case kRefit:
+            return refit.generation;
+        case kAhead:
+            return ahead.generation;
+        default:
+            return thumbnails.generation;
+        }
     }
     [[nodiscard]] bool Wanted(const Activity& a) const {
         return !pool.stopping() && a.generation == Generation(a.slot);
@@ -85,7 +120,32 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
     [[nodiscard]] bool StepMayStart() const {
         return step && (when_busy == WhenBusy::DecodeHere || !DecodingAhead(step->path));
     }
-    [[nodiscard]] bool HasWork() const override { return StepMayStart() || refit.pending || ahead.pending; }
+    [[nodiscard]] int ThumbnailsUnderWay() const {
+        return static_cast<int>(std::count_if(pool.busy().begin(), pool.busy().end(), [&](const Activity* a) {
+            return a->slot == kThumbnail && Wanted(*a);
+        }));
+    }
+    [[nodiscard]] bool ThumbnailMayStart() const {
+        return !thumbnails.pending.empty() && ThumbnailsUnderWay() < kThumbnailWorkers;
+    }
+    /// Lock held: a worker of its own for work just queued when every worker is busy making
+    /// thumbnails (or with work given up): they come after it, and never keep it waiting.
+    void StaffPastThumbnails() {
+        const std::vector<Activity*>& busy = pool.busy();
+        if (pool.workers() > static_cast<int>(busy.size())) {
+            return;
+        }
+        if (std::none_of(busy.begin(), busy.end(), [](const Activity* a) { return a->slot == kThumbnail; })) {
+            return;
+        }
+        if (std::all_of(busy.begin(), busy.end(),
+                        [](const Activity* a) { return a->slot == kThumbnail || a->given_up; })) {
+            pool.StartAnother(shared_from_this());
+        }
+    }
+    [[nodiscard]] bool HasWork() const override {
+        return StepMayStart() || refit.pending || ahead.pending || ThumbnailMayStart();
+    }
     [[nodiscard]] std::unique_ptr<WorkerPool::Task> Next(Activity& activity) override;
 
     /// Takes the slot's result when it is of this version of `path` and, with `drawn_only`,
@@ -127,6 +187,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
             slot.pending = Job{++slot.generation, path, area, pixel_ratio};
             dropped = std::exchange(slot.result, std::nullopt);
             s->pool.Staff(s);
+            s->StaffPastThumbnails();
         }
         s->pool.Notify();
     }
@@ -146,6 +207,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs {
 
     class DecodeTask;
     class StepTask;
+    class ThumbnailTask;
 };
 
 /// A refit or a decode ahead, on the worker that does it.
@@ -195,6 +257,36 @@ private:
     std::optional<StepLoad> load_;
 };
 
+/// One thumbnail, on the worker that makes it.
+class PictureWorker::Shared::ThumbnailTask final : public WorkerPool::Task {
+public:
+    ThumbnailTask(Shared& shared, std::filesystem::path path, QSize box)
+        : shared_(shared), thumbnail_{std::move(path), {}}, box_(box) {}
+    void Do(Activity& activity) override {
+        std::unique_ptr<JpegPicture> picture;
+        try {
+            picture = JpegPicture::Load(thumbnail_.path);
+        } catch (...) {
+            // Unreadable: the overview keeps a placeholder.
+            return;
+        }
+        // Only the decode is waited for at exit, never the read before it.
+        shared_.pool.DecodeUnlessStopping(activity, [&] { thumbnail_.image = MakeThumbnail(*picture, box_); });
+    }
+    bool Publish(const Activity& activity) override {
+        if (!shared_.Wanted(activity)) {
+            return false;
+        }
+        shared_.thumbnails.made.push_back(std::move(thumbnail_));
+        return true;
+    }
+
+private:
+    Shared& shared_;
+    Thumbnail thumbnail_;
+    QSize box_;
+};
+
 std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity) {
     if (StepMayStart()) {
         Job job = std::move(*step);
@@ -206,6 +298,18 @@ std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity
             ahead.pending.reset();
         }
         return std::make_unique<StepTask>(*this, std::move(job));
+    }
+    if (!refit.pending && !ahead.pending) {
+        std::filesystem::path path = std::move(thumbnails.pending.front());
+        thumbnails.pending.pop_front();
+        activity = {kThumbnail, thumbnails.generation, path};
+        // The second worker joins once the first is at it; the worker taking this one is
+        // not counted busy yet.
+        if (ThumbnailMayStart() && ThumbnailsUnderWay() + 1 < kThumbnailWorkers &&
+            pool.workers() - static_cast<int>(pool.busy().size()) <= 1) {
+            pool.StartAnother(shared_from_this());
+        }
+        return std::make_unique<ThumbnailTask>(*this, std::move(path), thumbnails.box);
     }
     const int kind = refit.pending ? kRefit : kAhead;
     DecodeSlot& slot = kind == kRefit ? refit : ahead;
@@ -266,8 +370,11 @@ PictureWorker::~PictureWorker() {
     std::optional<Result> ahead;
     std::optional<Result> refit;
     std::optional<StepLoad> load;
+    std::vector<Thumbnail> thumbnails;
     {
         std::unique_lock lock(shared_->pool.mutex());
+        shared_->thumbnails.pending.clear();
+        thumbnails = std::exchange(shared_->thumbnails.made, {});
         shared_->ahead.pending.reset();
         shared_->refit.pending.reset();
         shared_->step.reset();
@@ -366,6 +473,38 @@ void PictureWorker::CancelStep() {
     // The step was given up because it took too long: whatever runs now may be stuck in the
     // same read, so new work must not wait for it.
     shared_->pool.GiveUpAll();
+}
+
+void PictureWorker::Thumbnails(std::vector<std::filesystem::path> paths, QSize box) {
+    std::vector<Thumbnail> dropped;
+    {
+        const std::lock_guard lock(shared_->pool.mutex());
+        ThumbnailSlot& slot = shared_->thumbnails;
+        ++slot.generation;
+        slot.box = box;
+        slot.pending.assign(std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+        dropped = std::exchange(slot.made, {});
+        shared_->pool.Staff(shared_);
+    }
+    shared_->pool.Notify();
+}
+
+std::vector<PictureWorker::Thumbnail> PictureWorker::TakeThumbnails() {
+    const std::lock_guard lock(shared_->pool.mutex());
+    return std::exchange(shared_->thumbnails.made, {});
+}
+
+void PictureWorker::CancelThumbnails() {
+    std::vector<Thumbnail> dropped;
+    const std::lock_guard lock(shared_->pool.mutex());
+    ++shared_->thumbnails.generation;
+    shared_->thumbnails.pending.clear();
+    dropped = std::exchange(shared_->thumbnails.made, {});
+}
+
+bool PictureWorker::ThumbnailsToCome() const {
+    const std::lock_guard lock(shared_->pool.mutex());
+    return !shared_->thumbnails.pending.empty() || shared_->ThumbnailsUnderWay() > 0;
 }
 
 void PictureWorker::SetWhenBusy(WhenBusy when_busy) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QSize>
@@ -40,6 +41,13 @@ public:
         std::unique_ptr<JpegPicture> picture;
         std::exception_ptr failure;
         QString note;
+    };
+
+    /// A picture made small for an overview, or why it could not be.
+    struct Thumbnail {
+        std::filesystem::path path;
+        /// Fitted into the box asked for; null when the file could not be read or decoded.
+        QImage image;
     };
 
     /// Starts the worker. `finished` (may be empty) runs on a worker after each decode ahead,
@@ -100,6 +108,18 @@ public:
     /// What a step does while the file it asks for is still being decoded ahead (by default
     /// it waits: that is never slower than starting the same decode over).
     void SetWhenBusy(WhenBusy when_busy);
+
+    /// Makes a thumbnail of each of `paths`, in that order, fitted into `box` (device pixels)
+    /// from a decode at the smallest DCT scale that covers it (1/8 for a photo). Served after
+    /// everything else, on up to two workers; replaces the thumbnails asked before, and drops
+    /// those made and not taken.
+    void Thumbnails(std::vector<std::filesystem::path> paths, QSize box);
+    /// The thumbnails made since the last call, in the order they were finished.
+    [[nodiscard]] std::vector<Thumbnail> TakeThumbnails();
+    /// Gives up the thumbnails still to make and those not taken.
+    void CancelThumbnails();
+    /// True while a thumbnail asked for is queued or being made.
+    [[nodiscard]] bool ThumbnailsToCome() const;
 
     /// How many decodes made ahead or refitted steps, TakeAhead and TakeRefit have handed
     /// over so far.

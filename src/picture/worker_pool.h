@@ -62,6 +62,8 @@ public:
     void Staff(const std::shared_ptr<Jobs>& jobs);
     /// Lock held: starts a worker for work that must wait behind no other, unless one is free.
     void StaffNow(const std::shared_ptr<Jobs>& jobs);
+    /// Lock held: starts one more worker, for work that may run beside what is under way.
+    void StartAnother(const std::shared_ptr<Jobs>& jobs) { Start(jobs); }
     /// Lock held: marks all work under way as given up, so that new work never waits for it.
     void GiveUpAll();
     /// Lock held: the work under way.

@@ -69,6 +69,16 @@ StepPlan PlanBack(const Show& show) {
     return PictureStep(show, index, target + 1);
 }
 
+StepPlan PlanJump(const Show& show, std::int32_t step) {
+    // Before the start card the room has seen nothing of the show: it begins with that card.
+    if (!show.ShowRunning || show.SlidePos < 0) return {};
+    if (step < 0 || step >= StepCount(show)) return {};
+    if (IsAnswersCard(show, step)) return CardStep(kAnswersCardText, step + 1, false);
+    const std::int32_t index = CoveredIndex(show, step);
+    if (index < 0) return {};
+    return PictureStep(show, index, step + 1);
+}
+
 const std::filesystem::path* NextPicturePath(const Show& show) {
     return PlanForward(show).picture;
 }

@@ -51,6 +51,12 @@ struct StepPlan {
 /// start card, before it and once the end card is drawn.
 [[nodiscard]] StepPlan PlanBack(const Show& show);
 
+/// The jump to step `step` (0 is the first after the start card): it draws that step's
+/// picture, or the answers card, and leaves SlidePos at step + 1, so that back and forward go
+/// on from there. Nothing while no show runs, before its start card is drawn, or for a step
+/// outside the show.
+[[nodiscard]] StepPlan PlanJump(const Show& show, std::int32_t step);
+
 /// The file the next forward step will load, or nullptr when that step draws a card or the
 /// show is not running.
 [[nodiscard]] const std::filesystem::path* NextPicturePath(const Show& show);

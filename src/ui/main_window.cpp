@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include <filesystem>
+#include <vector>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
@@ -51,6 +54,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(runner_.get(), &ShowRunner::changed, presenter_, &PresenterControl::Refresh);
     connect(runner_.get(), &ShowRunner::news, presenter_, &PresenterControl::Refresh);
     connect(runner_.get(), &ShowRunner::settingsWanted, this, &TForm1::ShowSettings);
+    // The presenter view's jump and overview; its thumbnails come from the runner's worker.
+    connect(presenter_, &PresenterControl::jumpWanted, this,
+            [this](int step) { Guarded([this, step] { runner_->JumpTo(step); }); });
+    connect(presenter_, &PresenterControl::thumbnailsWanted, this,
+            [this](const std::vector<std::filesystem::path>& paths, QSize box) {
+                Guarded([&] { runner_->AskThumbnails(paths, box); });
+            });
+    connect(runner_.get(), &ShowRunner::thumbnailArrived, presenter_, &PresenterControl::ThumbnailArrived);
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.

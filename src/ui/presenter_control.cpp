@@ -1,6 +1,8 @@
 #include "presenter_control.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +13,9 @@
 #include "keyboard_keeper.h"
 #include "picture_view.h"
 #include "presenter_frame.h"
+#include "presenter_overview.h"
+#include "step_plan.h"
+#include "step_roles.h"
 
 PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
                                    const QString& shownNote, PresenterWindow::KeyHandler keys,
@@ -51,6 +56,12 @@ void PresenterControl::Toggle() {
             emit menuRequested(at);
         });
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
+        connect(view_, &PresenterWindow::overviewWanted, this, [this] { Guarded([this] { OpenOverview(); }); });
+        connect(view_, &PresenterWindow::stepWanted, this, [this](int step) { emit jumpWanted(step); });
+        connect(view_, &PresenterWindow::questionWanted, this, [this](int number) {
+            const std::int32_t step = StepOfQuestion(show_, number);
+            if (step >= 0) emit jumpWanted(step);
+        });
         keyboard_ = new KeyboardKeeper(room_, *view_);
     }
     open_ = true;
@@ -124,6 +135,58 @@ void PresenterControl::Refresh() {
         return;
     }
     view_->Follow(FrameFor(show_, area_, worker_, shownNote_));
+    PresenterOverview& overview = view_->Overview();
+    if (overview.IsOpen()) {
+        // The show ended, or a rescan left it behind: there is nothing to go to.
+        if (!show_.ShowRunning) overview.Close();
+        overview.SetCurrent(show_.SlidePos - 1);
+    }
+}
+
+void PresenterControl::OpenOverview() {
+    // Only the host sees it, and only of a show under way: the room has seen its start card.
+    if (view_ == nullptr || !view_->isVisible() || !show_.ShowRunning || show_.SlidePos < 0) return;
+    std::vector<OverviewTile> tiles;
+    for (std::int32_t step = 0; step < StepCount(show_); ++step) {
+        const StepRole role = RoleOf(show_, step);
+        OverviewTile tile;
+        switch (role.kind) {
+        case StepRole::Kind::Title:
+            tile.label = QStringLiteral("タイトル");
+            break;
+        case StepRole::Kind::Answer:
+            tile.label = QStringLiteral("%1 答").arg(role.number);
+            break;
+        case StepRole::Kind::Card:
+            tile.label = QString::fromStdU16String(kAnswersCardText);
+            tile.card = tile.label;
+            break;
+        default:
+            tile.label = QString::number(role.number);
+            break;
+        }
+        const std::int32_t index = CoveredIndex(show_, step);
+        if (tile.card.isEmpty() && index >= 0) tile.picture = show_.FileList[static_cast<std::size_t>(index)];
+        tiles.push_back(std::move(tile));
+    }
+    PresenterOverview& overview = view_->Overview();
+    overview.Open(tiles, show_.SlidePos - 1);
+    // The tiles in sight first, so that the first screen fills in before the rest.
+    std::vector<std::filesystem::path> paths;
+    std::vector<bool> asked(tiles.size(), false);
+    for (const int t : overview.TilesInSight()) {
+        asked[static_cast<std::size_t>(t)] = true;
+        paths.push_back(tiles[static_cast<std::size_t>(t)].picture);
+    }
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        if (!asked[t]) paths.push_back(tiles[t].picture);
+    }
+    std::erase_if(paths, [](const std::filesystem::path& p) { return p.empty(); });
+    emit thumbnailsWanted(paths, overview.ThumbnailBox());
+}
+
+void PresenterControl::ThumbnailArrived(const std::filesystem::path& path, const QImage& image) {
+    if (view_ != nullptr) view_->Overview().SetThumbnail(path, image);
 }
 
 QWidget& PresenterControl::WindowInUse() {

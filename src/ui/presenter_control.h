@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
+#include <QImage>
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
@@ -12,6 +16,7 @@ class KeyboardKeeper;
 class PictureView;
 class PictureWorker;
 class QScreen;
+class QSize;
 
 /// The presenter view's life beside the room's window: opened and closed by P, shown wherever
 /// the room cannot see it (and nowhere while no such place exists), placed again after every
@@ -45,15 +50,23 @@ public:
     void Close();
     /// The view while it has ever been opened, else nullptr.
     [[nodiscard]] PresenterWindow* View() const { return view_; }
+    /// A thumbnail asked for by thumbnailsWanted, for the overview.
+    void ThumbnailArrived(const std::filesystem::path& path, const QImage& image);
 
 signals:
     /// The right button on the view asks for the picture's menu at `global`.
     void menuRequested(QPoint global);
+    /// The host chose step `step` in the view (the overview, or a question's number).
+    void jumpWanted(int step);
+    /// The overview opened and wants thumbnails of `paths`, first to last, fitted into `box`.
+    void thumbnailsWanted(const std::vector<std::filesystem::path>& paths, QSize box);
 
 private:
     void Place(PlaceReason reason);
     [[nodiscard]] ScreenSituation Screens() const;
     void Closed();
+    /// G or Tab in the view: the overview of the show running, the step on screen highlighted.
+    void OpenOverview();
 
     QWidget& room_;
     PictureView& area_;

@@ -14,6 +14,7 @@
 #include "fitted_pane.h"
 #include "fonts.h"
 #include "note_pane.h"
+#include "presenter_overview.h"
 #include "window_relations.h"
 
 namespace {
@@ -32,6 +33,10 @@ constexpr QRect kNextWithNotes(505, 32, 205, 124);
 constexpr QRect kNextNote(505, 164, 205, 126);
 constexpr QRect kPositionWithNotes(505, 300, 100, 50);
 constexpr QRect kElapsedWithNotes(610, 300, 100, 50);
+constexpr QRect kDigits(505, 320, 205, 40);
+constexpr QRect kDigitsWithNotes(505, 360, 205, 40);
+// Enough for any show: a question number of more digits than this is a slip of the finger.
+constexpr int kMostDigits = 4;
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
@@ -71,14 +76,23 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     nowNote_->setObjectName(QStringLiteral("PresenterNowNote"));
     nextNote_ = new NotePane(this);
     nextNote_->setObjectName(QStringLiteral("PresenterNextNote"));
+    digitsLabel_ = Place(new QLabel(this), "PresenterDigits", kDigits);
+    digitsLabel_->setFont(SansFont(24));
     parts_ = {{now_, kNow, 11, kNowWithNotes},
               {caption, kNextCaption, 11},
               {next_, kNext, 11, kNextWithNotes},
               {position_, kPosition, 32, kPositionWithNotes, 22},
               {elapsedLabel_, kElapsed, 32, kElapsedWithNotes, 22},
               {nowNote_, kNowNote, 16},
-              {nextNote_, kNextNote, 13}};
+              {nextNote_, kNextNote, 13},
+              {digitsLabel_, kDigits, 24, kDigitsWithNotes}};
     Lay();
+    overview_ = new PresenterOverview(this);
+    overview_->setGeometry(rect());
+    connect(overview_, &PresenterOverview::chosen, this, [this](int step) {
+        overview_->Close();
+        emit stepWanted(step);
+    });
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -125,6 +139,8 @@ void PresenterWindow::Lay() {
     }
     nowNote_->FollowFont();
     nextNote_->FollowFont();
+    // Made after the first layout, over every other part.
+    if (overview_ != nullptr) overview_->setGeometry(rect());
 }
 
 void PresenterWindow::Tick() {
@@ -178,8 +194,56 @@ void PresenterWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
+bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        if (!event.isAutoRepeat() && digits_.size() < kMostDigits)
+            SetDigits(digits_ + QChar('0' + (key - Qt::Key_0)));
+        return true;
+    }
+    if (!digits_.isEmpty()) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event.isAutoRepeat()) {
+                const int number = digits_.toInt();
+                SetDigits({});
+                overview_->Close();
+                emit questionWanted(number);
+            }
+            return true;
+        case Qt::Key_Backspace:
+            SetDigits(digits_.left(digits_.size() - 1));
+            return true;
+        case Qt::Key_Escape:
+            SetDigits({});
+            return true;
+        default:
+            break;
+        }
+    }
+    if (overview_->TakeKey(event)) return true;
+    if ((key == Qt::Key_G || key == Qt::Key_Tab) && !event.isAutoRepeat()) {
+        emit overviewWanted();
+        return true;
+    }
+    return false;
+}
+
+void PresenterWindow::SetDigits(QString digits) {
+    digits_ = std::move(digits);
+    digitsLabel_->setText(digits_.isEmpty() ? QString() : QStringLiteral("問 %1 へ").arg(digits_));
+}
+
 void PresenterWindow::keyPressEvent(QKeyEvent* event) {
+    if (TakeOwnKey(*event)) {
+        event->accept();
+        return;
+    }
     if (keys_ && keys_(*event)) {
+        // A number half typed is not kept across what the show did meanwhile.
+        SetDigits({});
         event->accept();
         return;
     }
@@ -195,6 +259,9 @@ void PresenterWindow::showEvent(QShowEvent* event) {
 void PresenterWindow::hideEvent(QHideEvent* event) {
     // Closed, it costs nothing and holds no picture.
     tick_.stop();
+    // Out of sight, the view takes no keys: nothing typed or opened waits for its return.
+    overview_->Close();
+    SetDigits({});
     now_->Drop();
     next_->Drop();
     nowNote_->ShowNote({});

@@ -18,6 +18,7 @@ class QCloseEvent;
 class QContextMenuEvent;
 class FittedPane;
 class NotePane;
+class PresenterOverview;
 class QKeyEvent;
 class QLabel;
 class QResizeEvent;
@@ -48,6 +49,11 @@ public:
     /// "m:ss", or "h:mm:ss" from an hour on.
     [[nodiscard]] static QString ElapsedText(std::chrono::milliseconds elapsed);
 
+    /// The overview of the show's steps, over the view's other parts while it is open.
+    [[nodiscard]] PresenterOverview& Overview() const { return *overview_; }
+    /// The question number typed so far, empty when none.
+    [[nodiscard]] const QString& Digits() const { return digits_; }
+
 signals:
     /// Its close box closed it.
     void closedByUser();
@@ -55,6 +61,12 @@ signals:
     void menuRequested(QPoint global);
     /// A frame has been taken in by Follow.
     void followed();
+    /// G or Tab asks for the overview.
+    void overviewWanted();
+    /// The overview's Enter or click asks to go to step `step`.
+    void stepWanted(int step);
+    /// A number typed and Enter ask to go to question `number`.
+    void questionWanted(int number);
 
 protected:
     /// Full screen, the layout grows with the window, centred.
@@ -69,6 +81,10 @@ private:
     void Tick();
     /// Places and sizes the parts for the window's size and the layout in use.
     void Lay();
+    /// The view's own keys before the show's: the number typed, the overview's keys, G and
+    /// Tab. True when the key was one of them.
+    bool TakeOwnKey(const QKeyEvent& event);
+    void SetDigits(QString digits);
 
     KeyHandler keys_;
     Clock elapsed_;
@@ -90,5 +106,8 @@ private:
     NotePane* nextNote_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
+    QLabel* digitsLabel_ = nullptr;
+    PresenterOverview* overview_ = nullptr;
+    QString digits_;
     QTimer tick_;
 };

@@ -1,5 +1,6 @@
 #include "show_runner.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -56,8 +57,36 @@ void ShowRunner::SlideBack() {
     RunStep(false);
 }
 
-void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path) {
-    pendingStep_ = PendingStep{forward, show_.SlidePos, path};
+void ShowRunner::JumpTo(std::int32_t step) {
+    // The same rule as every step: one being read is never overtaken.
+    DropStaleStep();
+    if (pendingStep_) return;
+    const StepPlan plan = PlanJump(show_, step);
+    if (plan.kind == StepPlan::Kind::Nothing) return;
+    ahead_->Settle();
+    if (plan.picture != nullptr) return BeginStep(true, *plan.picture, step);
+    RunStep(true, step);
+}
+
+void ShowRunner::AskThumbnails(const std::vector<std::filesystem::path>& paths, QSize box) {
+    std::vector<std::filesystem::path> missing;
+    for (const std::filesystem::path& path : paths) {
+        const auto made = thumbnails_.find(path);
+        if (made == thumbnails_.end()) {
+            if (std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
+        } else {
+            emit thumbnailArrived(path, made->second);
+        }
+    }
+    if (missing.empty()) {
+        worker_.CancelThumbnails();
+        return;
+    }
+    worker_.Thumbnails(std::move(missing), box);
+}
+
+void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump) {
+    pendingStep_ = PendingStep{forward, show_.SlidePos, jump, path};
     StepMark("asked");
     const std::optional<EarlyLoad> early = std::exchange(earlyLoad_, std::nullopt);
     if (early && early->step == *pendingStep_ && early->area == area_.PaintArea() &&
@@ -79,7 +108,8 @@ void ShowRunner::PressAhead() {
     ahead_->Settle();
     const std::filesystem::path* next = NextPicturePath(show_);
     if (next == nullptr) return;
-    earlyLoad_ = EarlyLoad{PendingStep{true, show_.SlidePos, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
+    earlyLoad_ =
+        EarlyLoad{PendingStep{true, show_.SlidePos, -1, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
     worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio);
 }
 
@@ -98,8 +128,12 @@ void ShowRunner::DropStaleStep() {
     worker_.CancelStep();
 }
 
-void ShowRunner::RunStep(bool forward) {
-    if (forward) {
+void ShowRunner::RunStep(bool forward, std::int32_t jump) {
+    if (jump >= 0) {
+        // Straight there: a failed jump, like a failed forward step, leaves back to what was
+        // on screen.
+        TakeStep(show_, PlanJump(show_, jump), true, *this);
+    } else if (forward) {
         const bool starting = show_.ShowRunning && show_.SlidePos == -1;
         ::SlideShow(show_, *this);
         if (starting && show_.SlidePos == 0) {
@@ -122,12 +156,13 @@ void ShowRunner::CompleteStepIfLoaded() {
     std::optional<PictureWorker::StepLoad> load = worker_.TakeStep();
     if (!load) return;
     const bool forward = pendingStep_->forward;
+    const std::int32_t jump = pendingStep_->jump;
     DropStaleStep();
     if (pendingStep_ && load->path == pendingStep_->path) {
         pendingStep_.reset();
         StepMark("loaded");
         stepLoad_ = std::move(load);
-        RunStep(forward);
+        RunStep(forward, jump);
         stepLoad_.reset();
     }
 }
@@ -138,6 +173,11 @@ void ShowRunner::OnWorkerNews() {
         CompleteStepIfLoaded();
         emit news();
         ahead_->WorkerNews();
+        // Last: the overview is for the host, after whatever the room sees.
+        for (PictureWorker::Thumbnail& made : worker_.TakeThumbnails()) {
+            thumbnails_[made.path] = made.image;
+            emit thumbnailArrived(made.path, made.image);
+        }
     });
 }
 
@@ -154,6 +194,9 @@ void ShowRunner::ToggleBlank(PictureView::Blank blank) {
 
 void ShowRunner::ShowChanged() {
     DropStaleStep();
+    // A rescan may have changed any file: its thumbnails are made again when asked.
+    worker_.CancelThumbnails();
+    thumbnails_.clear();
     emit changed();
 }
 
@@ -163,6 +206,7 @@ void ShowRunner::Stop() {
     worker_.CancelStep();
     worker_.CancelRefit();
     worker_.CancelAhead();
+    worker_.CancelThumbnails();
 }
 
 void ShowRunner::DrawCard(const std::u16string& text) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QSize>
@@ -52,6 +54,12 @@ public:
     void PressAhead();
     /// The button came up: a read begun at the press that no step took is let go.
     void DropPressAhead();
+    /// Jumps straight to step `step` (see PlanJump): its picture is read on the worker first,
+    /// the area keeps what it shows until then; ignored while a step is being read.
+    void JumpTo(std::int32_t step);
+    /// Has thumbnails of `paths` fitted into `box` (device pixels) made on the worker, after
+    /// everything a step needs; each arrives by thumbnailArrived, those made already at once.
+    void AskThumbnails(const std::vector<std::filesystem::path>& paths, QSize box);
     /// Blanks the area with `blank`, or shows the picture again when it is already so.
     void ToggleBlank(PictureView::Blank blank);
     /// The show changed outside a step (a rescan): a step it left behind is given up.
@@ -76,12 +84,16 @@ signals:
     void news();
     /// The end card asks for the settings window.
     void settingsWanted();
+    /// A thumbnail asked for with AskThumbnails; null when the file could not be decoded.
+    void thumbnailArrived(const std::filesystem::path& path, const QImage& image);
 
 private:
     /// The step whose picture the worker is reading.
     struct PendingStep {
         bool forward = true;
         std::int32_t pos = 0;
+        /// The step jumped to, or -1 for a forward or back step.
+        std::int32_t jump = -1;
         std::filesystem::path path;
         friend bool operator==(const PendingStep&, const PendingStep&) = default;
     };
@@ -96,11 +108,11 @@ private:
     bool Unblank();
     /// Has the worker read the picture of the step that goes `forward` or back; the step is
     /// taken when it comes.
-    void BeginStep(bool forward, const std::filesystem::path& path);
+    void BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump = -1);
     /// Runs the pending step if the worker's load for it is in.
     void CompleteStepIfLoaded();
     /// Moves the show one step forward or back, the step's picture (if any) at hand.
-    void RunStep(bool forward);
+    void RunStep(bool forward, std::int32_t jump = -1);
     /// Gives up a pending step that the show has left behind (a new show, a rescan).
     void DropStaleStep();
     /// The worker's news, on this object's thread.
@@ -113,6 +125,8 @@ private:
     std::optional<PictureWorker::StepLoad> stepLoad_;
     QString shownNote_;
     DecodeAhead* ahead_ = nullptr;
+    /// The thumbnails made for this show, kept until a rescan.
+    std::map<std::filesystem::path, QImage> thumbnails_;
     // Last, so that its worker stops calling back before anything else goes.
     PictureWorker worker_;
 };

@@ -432,6 +432,102 @@ TEST_F(PictureWorkerTest, AFreeWorkerServesTheStepThenTheRefitThenTheDecodeAhead
     EXPECT_TRUE(worker.HasAheadFor(next));
 }
 
+TEST_F(PictureWorkerTest, ThumbnailsComeAfterTheStepAndTheDecodeAhead) {
+    const fs::path held = dir_.path() / "held.jpg";
+    const fs::path step = dir_.path() / "step.jpg";
+    const fs::path next = dir_.path() / "next.jpg";
+    std::vector<fs::path> small;
+    for (int i = 0; i < 4; ++i) small.push_back(dir_.path() / ("t" + std::to_string(i) + ".jpg"));
+    for (const fs::path& path : {held, step, next}) Write(path, first_);
+    for (const fs::path& path : small) Write(path, second_);
+    // The only worker is held in its first `finished` until everything is queued; each later
+    // `finished` names what it finished.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool let_go = false;
+    bool held_seen = false;
+    bool ahead_seen = false;
+    std::vector<std::string> seen;
+    std::vector<PictureWorker::Thumbnail> thumbnails;
+    std::optional<PictureWorker::StepLoad> load;
+    PictureWorker* self = nullptr;
+    PictureWorker worker([&] {
+        std::unique_lock lock(mutex);
+        if (!held_seen) {
+            held_seen = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let_go; });
+            return;
+        }
+        if (std::optional<PictureWorker::StepLoad> taken = self->TakeStep()) {
+            load = std::move(taken);
+            seen.push_back("step");
+        } else if (!ahead_seen && self->HasAheadFor(next)) {
+            ahead_seen = true;
+            seen.push_back("ahead");
+        } else {
+            for (PictureWorker::Thumbnail& t : self->TakeThumbnails()) {
+                thumbnails.push_back(std::move(t));
+                seen.push_back("thumbnail");
+            }
+        }
+        changed.notify_all();
+    });
+    self = &worker;
+    worker.DecodeAhead(held, kArea);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held_seen; }));
+    }
+    worker.Thumbnails(small, QSize(100, 100));
+    worker.DecodeAhead(next, kArea);
+    worker.LoadForStep(step, kArea);
+    {
+        std::unique_lock lock(mutex);
+        let_go = true;
+        changed.notify_all();
+        ASSERT_TRUE(
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return thumbnails.size() == small.size(); }))
+            << "only " << thumbnails.size() << " thumbnails came";
+        ASSERT_GE(seen.size(), 3U);
+        EXPECT_EQ(seen[0], "step");
+        EXPECT_EQ(seen[1], "ahead");
+        ASSERT_TRUE(load && load->picture);
+    }
+    EXPECT_FALSE(worker.ThumbnailsToCome());
+    for (const PictureWorker::Thumbnail& t : thumbnails) {
+        EXPECT_NE(std::find(small.begin(), small.end(), t.path), small.end());
+        // 640 x 480 fitted into 100 x 100.
+        EXPECT_EQ(t.image.size(), QSize(100, 75));
+    }
+}
+
+TEST_F(PictureWorkerTest, AThumbnailOfAnUnreadableFileIsEmptyAndACancelDropsThemAll) {
+    const fs::path good = dir_.path() / "good.jpg";
+    const fs::path bad = dir_.path() / "bad.jpg";
+    const fs::path missing = dir_.path() / "missing.jpg";
+    Write(good, first_);
+    Write(bad, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    PictureWorker worker(finished_.Callback());
+    worker.Thumbnails({good, bad, missing}, QSize(64, 64));
+    finished_.WaitFor(3);
+    std::vector<PictureWorker::Thumbnail> made = worker.TakeThumbnails();
+    ASSERT_EQ(made.size(), 3U);
+    std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    EXPECT_TRUE(made[0].image.isNull()) << made[0].path;
+    EXPECT_EQ(made[1].image.size(), QSize(64, 48)) << made[1].path;
+    EXPECT_TRUE(made[2].image.isNull()) << made[2].path;
+    EXPECT_TRUE(worker.TakeThumbnails().empty());
+
+    worker.Thumbnails({good, good, good}, QSize(64, 64));
+    worker.CancelThumbnails();
+    EXPECT_TRUE(worker.TakeThumbnails().empty());
+    for (int i = 0; i < 2000 && worker.ThumbnailsToCome(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(worker.ThumbnailsToCome());
+    EXPECT_TRUE(worker.TakeThumbnails().empty());
+}
+
 TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly) {
     const fs::path path = dir_.path() / "big.jpg";
     jpeg_maker::Recipe progressive;

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,55 @@ TEST_F(ShowRunnerTest, AStepsPictureIsNeverReadOnTheWindowsThread) {
     ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));
     EXPECT_EQ(runner_.State().SlidePos, 1);
     EXPECT_TRUE(area_.HasPicture());
+}
+
+TEST_F(ShowRunnerTest, AJumpIsReadOnTheWorkerAndNeverOvertakesAStepBeingRead) {
+    runner_.SlideShow();
+    ASSERT_TRUE(runner_.StepPending());
+    runner_.JumpTo(1);
+    ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));
+    EXPECT_EQ(runner_.State().SlidePos, 1) << "the jump asked while the step was read went nowhere";
+
+    int changes = 0;
+    QObject::connect(&runner_, &ShowRunner::changed, [&] { ++changes; });
+    runner_.JumpTo(1);
+    EXPECT_TRUE(runner_.StepPending()) << "the jump's picture is read on the worker";
+    EXPECT_EQ(runner_.State().SlidePos, 1);
+    ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));
+    EXPECT_EQ(runner_.State().SlidePos, 2);
+    EXPECT_TRUE(area_.HasPicture());
+    EXPECT_EQ(changes, 1);
+    // Nowhere to go: nothing happens.
+    runner_.JumpTo(2);
+    runner_.JumpTo(-1);
+    EXPECT_FALSE(runner_.StepPending());
+    EXPECT_EQ(runner_.State().SlidePos, 2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ShowRunnerTest, ThumbnailsAreKeptForTheShowUntilARescan) {
+    std::vector<fs::path> arrived;
+    QObject::connect(&runner_, &ShowRunner::thumbnailArrived, [&](const fs::path& path, const QImage& image) {
+        EXPECT_EQ(image.size(), QSize(40, 30)) << path;
+        arrived.push_back(path);
+    });
+    const std::vector<fs::path> paths = {Dir() / "b.jpg", Dir() / "a.jpg", Dir() / "b.jpg"};
+    runner_.AskThumbnails(paths, QSize(40, 40));
+    ASSERT_TRUE(Eventually([&] { return arrived.size() == 2; })) << "one of each picture";
+    EXPECT_FALSE(runner_.Worker().ThumbnailsToCome());
+
+    // Asked again, they come at once, made already.
+    arrived.clear();
+    runner_.AskThumbnails(paths, QSize(40, 40));
+    EXPECT_EQ(arrived, paths);
+    EXPECT_FALSE(runner_.Worker().ThumbnailsToCome());
+
+    // A rescan may have changed any file: they are made again.
+    arrived.clear();
+    runner_.ShowChanged();
+    runner_.AskThumbnails(paths, QSize(40, 40));
+    EXPECT_TRUE(arrived.empty());
+    ASSERT_TRUE(Eventually([&] { return arrived.size() == 2; }));
 }
 
 }  // namespace
