@@ -121,7 +121,9 @@ void PresenterControl::Refresh() {
         disconnect(mirroring_);
         return;
     }
-    view_->Follow(FrameFor(show_, area_, worker_));
+    PresenterFrame frame = FrameFor(show_, area_, worker_);
+    if (roundFace_) roundFace_(frame);
+    view_->Follow(frame);
 }
 
 QWidget& PresenterControl::WindowInUse() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 
+#include "presenter_frame.h"
 #include "presenter_placement.h"
 #include "presenter_window.h"
 #include "show.h"
@@ -43,6 +47,8 @@ public:
     [[nodiscard]] QWidget& WindowInUse();
     /// The program is closing.
     void Close();
+    /// What fills in the quiz round's part of every frame.
+    void SetRoundFace(std::function<void(PresenterFrame&)> face) { roundFace_ = std::move(face); }
     /// The view while it has ever been opened, else nullptr.
     [[nodiscard]] PresenterWindow* View() const { return view_; }
 
@@ -69,4 +75,5 @@ private:
     bool placeScheduled_ = false;
     PlaceReason placeReason_ = PlaceReason::RoomChanged;
     QMetaObject::Connection mirroring_;
+    std::function<void(PresenterFrame&)> roundFace_;
 };

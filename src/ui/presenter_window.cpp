@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -23,6 +24,8 @@ constexpr QRect kNextCaption(505, 10, 205, 20);
 constexpr QRect kNext(505, 32, 205, 154);
 constexpr QRect kPosition(505, 200, 205, 50);
 constexpr QRect kElapsed(505, 260, 205, 50);
+constexpr QRect kCountdown(505, 316, 205, 50);
+constexpr QRect kQuestion(505, 372, 205, 36);
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
@@ -58,11 +61,13 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
     elapsedLabel_->setFont(SansFont(32));
-    parts_ = {{now_, kNow, 11},
-              {caption, kNextCaption, 11},
-              {next_, kNext, 11},
-              {position_, kPosition, 32},
-              {elapsedLabel_, kElapsed, 32}};
+    countdown_ = Place(new QLabel(this), "PresenterCountdown", kCountdown);
+    countdown_->setFont(SansFont(32));
+    question_ = Place(new QLabel(this), "PresenterQuestion", kQuestion);
+    question_->setFont(SansFont(22));
+    parts_ = {{now_, kNow, 11},           {caption, kNextCaption, 11},   {next_, kNext, 11},
+              {position_, kPosition, 32}, {elapsedLabel_, kElapsed, 32}, {countdown_, kCountdown, 32},
+              {question_, kQuestion, 22}};
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -78,6 +83,16 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
         next_->ShowImage(frame.next, Qt::black);
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
+    question_->setText(frame.question);
+    countdown_->setText(frame.countdown);
+    QPalette colours = palette();
+    if (frame.countdownWarning) {
+        colours.setColor(QPalette::WindowText, QColor(220, 30, 30));
+    } else if (frame.countdownIdle) {
+        // The length the next start counts down from, quieter.
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::Disabled, QPalette::WindowText));
+    }
+    countdown_->setPalette(colours);
     Tick();
     emit followed();
 }

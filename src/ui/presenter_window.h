@@ -80,5 +80,7 @@ private:
     FittedPane* next_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
+    QLabel* countdown_ = nullptr;
+    QLabel* question_ = nullptr;
     QTimer tick_;
 };
