@@ -84,7 +84,8 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
     question_->setText(frame.question);
-    countdown_->setText(frame.countdown);
+    // Told apart from the clock above it while it runs.
+    countdown_->setText(frame.countdownIdle ? frame.countdown : QStringLiteral("残り %1").arg(frame.countdown));
     QPalette colours = palette();
     if (frame.countdownWarning) {
         colours.setColor(QPalette::WindowText, QColor(220, 30, 30));

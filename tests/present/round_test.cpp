@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QRegion>
 #include <QTest>
 
@@ -314,13 +315,18 @@ TEST_F(QuizRound, ThePresenterSeesTheCountdownTheQuestionAndTheRoomsCorners) {
     ClickImage1();
     EXPECT_EQ(label("PresenterQuestion"), QStringLiteral("問 1 / 2"));
     Key(Qt::Key_T);
-    EXPECT_EQ(label("PresenterCountdown"), QStringLiteral("40"));
+    EXPECT_EQ(label("PresenterCountdown"), QStringLiteral("残り 40"));
     Pass(1000ms);
-    ASSERT_TRUE(Eventually([&] { return label("PresenterCountdown") == QStringLiteral("39"); }));
+    ASSERT_TRUE(Eventually([&] { return label("PresenterCountdown") == QStringLiteral("残り 39"); }));
     // The room's corners reach the presenter's mirror: the whole area, plate included.
     const QImage mirrored = Image1().PaintedImage();
     EXPECT_EQ(mirrored.deviceIndependentSize().toSize(), Image1().size());
     EXPECT_LT(PlateColour(mirrored, Corner::TopRight).green(), kGreen.green() / 2);
+    // Red in its last seconds, as in the room.
+    Pass(34s);
+    ASSERT_TRUE(Eventually([&] { return label("PresenterCountdown") == QStringLiteral("残り 5"); }));
+    auto* countdown = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterCountdown"));
+    EXPECT_EQ(countdown->palette().color(QPalette::WindowText), QColor(220, 30, 30));
     // Its answer carries the same number.
     ClickImage1();
     EXPECT_EQ(label("PresenterQuestion"), QStringLiteral("問 1 / 2"));
