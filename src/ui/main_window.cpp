@@ -124,17 +124,17 @@ QMenu* TForm1::BuildQuizMenu() {
         return action;
     };
     QAction* countdown =
-        add("QuizCountdown", QStringLiteral("カウントダウン	T"), [this](bool) { round_->ToggleCountdown(); });
-    add("QuizLonger", QStringLiteral("10秒長く	+"), [this](bool) { round_->Longer(); });
-    add("QuizShorter", QStringLiteral("10秒短く	-"), [this](bool) { round_->Shorter(); });
+        add("QuizCountdown", QStringLiteral("カウントダウン\tT"), [this](bool) { round_->ToggleCountdown(); });
+    add("QuizLonger", QStringLiteral("10秒長く\t+"), [this](bool) { round_->Longer(); });
+    add("QuizShorter", QStringLiteral("10秒短く\t-"), [this](bool) { round_->Shorter(); });
     QAction* length = quiz->addAction(QString());
     length->setObjectName(QStringLiteral("QuizLength"));
     length->setEnabled(false);
     quiz->addSeparator();
-    QAction* each = add("QuizEachQuestion", QStringLiteral("問題ごとにカウントダウン	Shift+T"),
+    QAction* each = add("QuizEachQuestion", QStringLiteral("問題ごとにカウントダウン\tShift+T"),
                         [this](bool on) { round_->SetEachQuestion(on); });
     QAction* numbers =
-        add("QuizNumbers", QStringLiteral("問題番号を表示	N"), [this](bool on) { round_->SetNumbers(on); });
+        add("QuizNumbers", QStringLiteral("問題番号を表示\tN"), [this](bool on) { round_->SetNumbers(on); });
     QAction* atEnd = add("QuizAnswersAtEnd", QStringLiteral("答えは最後にまとめて (答あり、次の▼から)"),
                          [this](bool on) { round_->SetAnswersAtEnd(on); });
     for (QAction* action : {each, numbers, atEnd}) action->setCheckable(true);
@@ -142,14 +142,14 @@ QMenu* TForm1::BuildQuizMenu() {
     auto follow = [this, countdown, length, each, numbers, atEnd] {
         switch (round_->Timer().StateAt(round_->Now())) {
         case Countdown::State::Running:
-            countdown->setText(QStringLiteral("カウントダウンを一時停止	T"));
+            countdown->setText(QStringLiteral("カウントダウンを一時停止\tT"));
             break;
         case Countdown::State::Paused:
-            countdown->setText(QStringLiteral("カウントダウンを再開	T"));
+            countdown->setText(QStringLiteral("カウントダウンを再開\tT"));
             break;
         case Countdown::State::Idle:
         case Countdown::State::AtZero:
-            countdown->setText(QStringLiteral("カウントダウンを開始	T"));
+            countdown->setText(QStringLiteral("カウントダウンを開始\tT"));
             break;
         }
         length->setText(QStringLiteral("長さ: %1秒").arg(round_->Timer().Length().count()));
