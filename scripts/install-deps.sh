@@ -27,6 +27,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev openbox
   qt6-wayland sway grim wtype jq
+  gnome-shell gnome-session-bin gnome-settings-daemon libgl1-mesa-dri
   dbus
   desktop-file-utils appstream lintian man-db groff-base
   dpkg-dev file

@@ -6,6 +6,7 @@
 
 #include "file_identity.h"
 #include "fit.h"
+#include "note.h"
 #include "picture_error.h"
 #include "worker_pool.h"
 
@@ -25,6 +26,8 @@ struct Result {
     std::filesystem::path path;
     FileIdentity identity;
     JpegDecode decode;
+    /// The picture's note, for a decode ahead.
+    QString note;
 };
 
 /// A slot for decodes of a whole file: what was asked last and what came of it.
@@ -221,11 +224,13 @@ std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Jo
         return std::nullopt;
     }
     pool.DecodeUnlessStopping(activity, [&] { DecodeFor(*picture, job.area, job.pixel_ratio); });
-    return Result{job.path, picture->identity(), picture->TakeDecode()};
+    // The picture on screen has its note already.
+    QString note = activity.slot == kAhead ? ReadNote(job.path) : QString();
+    return Result{job.path, picture->identity(), picture->TakeDecode(), std::move(note)};
 }
 
 PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, const Job& job) {
-    StepLoad load{job.path, nullptr, nullptr};
+    StepLoad load{job.path, nullptr, nullptr, {}};
     try {
         auto picture = JpegPicture::Load(job.path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
             // A decode that drew nothing (an empty area) spares nothing: the step reads it all.
@@ -242,6 +247,9 @@ PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, cons
             pool.DecodeUnlessStopping(activity, [&] { DecodeFor(*picture, job.area, job.pixel_ratio); });
         }
         load.picture = std::move(picture);
+        // Read afresh rather than taken from the decode ahead: a note edited meanwhile shows as
+        // it is now, for a few lookups.
+        load.note = ReadNote(job.path);
     } catch (...) {
         load.failure = std::current_exception();
     }
@@ -296,6 +304,12 @@ QImage PictureWorker::ReadyImageFor(const std::filesystem::path& path) const {
         return QImage();
     }
     return result->decode.resampled.isNull() ? result->decode.image : result->decode.resampled;
+}
+
+QString PictureWorker::ReadyNoteFor(const std::filesystem::path& path) const {
+    const std::lock_guard lock(shared_->pool.mutex());
+    const std::optional<Result>& result = shared_->ahead.result;
+    return result && result->path == path ? result->note : QString();
 }
 
 bool PictureWorker::AheadToCome() const {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include "jpeg_picture.h"
 
@@ -16,7 +17,8 @@
 /// step's picture, on worker threads, so that no file is opened or read on the thread that
 /// asks. Each of the three has a slot of its own: asking one never drops another's result. A
 /// free worker serves the step's load first, then the refit, then the decode ahead. A decode
-/// made ahead or refitted is used only for the very same version of the file.
+/// made ahead or refitted is used only for the very same version of the file. The decode ahead
+/// and the step's load read the picture's note with it (note.h).
 ///
 /// A read may stall for as long as its file likes (a network share, a failing stick): no
 /// call here waits for a worker, and a worker that is still busy when the work it was given
@@ -31,11 +33,13 @@ public:
         Wait,
     };
 
-    /// What loading a step's picture came to: the picture, or what Load threw.
+    /// What loading a step's picture came to: the picture and its note (ReadNote), or what
+    /// Load threw.
     struct StepLoad {
         std::filesystem::path path;
         std::unique_ptr<JpegPicture> picture;
         std::exception_ptr failure;
+        QString note;
     };
 
     /// Starts the worker. `finished` (may be empty) runs on a worker after each decode ahead,
@@ -64,6 +68,9 @@ public:
     /// The finished decode of `path` made ahead, as drawn (a shallow copy), null when none is
     /// ready.
     [[nodiscard]] QImage ReadyImageFor(const std::filesystem::path& path) const;
+    /// The note read with the finished decode of `path` made ahead, empty when it has none or
+    /// none is ready.
+    [[nodiscard]] QString ReadyNoteFor(const std::filesystem::path& path) const;
     /// True while the decode last asked for with DecodeAhead is still to come: queued, or
     /// under way and not given up.
     [[nodiscard]] bool AheadToCome() const;

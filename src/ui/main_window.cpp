@@ -33,7 +33,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     session_ = std::make_unique<ShowSession>(*this);
     runner_ = std::make_unique<ShowRunner>(*image1_);
     presenter_ = new PresenterControl(
-        *this, *image1_, runner_->State(), runner_->Worker(),
+        *this, *image1_, runner_->State(), runner_->Worker(), runner_->ShownNote(),
         [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return session_->Elapsed(); });
 
     connect(image1_, &PictureView::clicked, this, [this] {

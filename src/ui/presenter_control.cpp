@@ -13,12 +13,14 @@
 #include "presenter_frame.h"
 
 PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                                   PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed)
+                                   const QString& shownNote, PresenterWindow::KeyHandler keys,
+                                   PresenterWindow::Clock elapsed)
     : QObject(&room),
       room_(room),
       area_(area),
       show_(show),
       worker_(worker),
+      shownNote_(shownNote),
       keys_(std::move(keys)),
       elapsed_(std::move(elapsed)) {}
 
@@ -121,7 +123,7 @@ void PresenterControl::Refresh() {
         disconnect(mirroring_);
         return;
     }
-    PresenterFrame frame = FrameFor(show_, area_, worker_);
+    PresenterFrame frame = FrameFor(show_, area_, worker_, shownNote_);
     if (roundFace_) roundFace_(frame);
     view_->Follow(frame);
 }

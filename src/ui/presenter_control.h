@@ -24,11 +24,11 @@ class QScreen;
 class PresenterControl : public QObject {
     Q_OBJECT
 public:
-    /// For the room's window `room` with its picture area `area`, showing `show` and the next
-    /// picture once `worker` has decoded it; keys pressed in the view go to `keys`, and the
-    /// view's clock reads `elapsed`.
+    /// For the room's window `room` with its picture area `area`, showing `show`, the note of
+    /// the picture on screen `shownNote`, and the next picture once `worker` has decoded it;
+    /// keys pressed in the view go to `keys`, and the view's clock reads `elapsed`.
     PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                     PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed);
+                     const QString& shownNote, PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed);
 
     /// P: opens the view, or closes it when it is open.
     void Toggle();
@@ -65,6 +65,7 @@ private:
     PictureView& area_;
     const Show& show_;
     const PictureWorker& worker_;
+    const QString& shownNote_;
     PresenterWindow::KeyHandler keys_;
     PresenterWindow::Clock elapsed_;
     PresenterWindow* view_ = nullptr;

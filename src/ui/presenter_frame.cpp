@@ -7,8 +7,10 @@
 #include "step_plan.h"
 #include "step_roles.h"
 
-PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker) {
+PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
+                        const QString& nowNote) {
     PresenterFrame frame;
+    frame.nowNote = nowNote;
     switch (area.blank()) {
     case PictureView::Blank::Black:
         frame.nowBackground = Qt::black;
@@ -24,6 +26,7 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Picture
     const StepPlan next = PlanForward(show);
     if (next.kind == StepPlan::Kind::Picture) {
         frame.next = worker.ReadyImageFor(*next.picture);
+        frame.nextNote = worker.ReadyNoteFor(*next.picture);
     } else if (next.kind == StepPlan::Kind::Card) {
         frame.nextText = QString::fromStdU16String(*next.card);
     }

@@ -19,6 +19,10 @@ struct PresenterFrame {
     QImage next;
     /// Said instead of `next` when the next step draws a card.
     QString nextText;
+    /// The host's notes of the picture the room sees and of the next one (with `next`), empty
+    /// when they have none.
+    QString nowNote;
+    QString nextNote;
     /// "step / count": the pictures shown so far and the pictures of this show.
     int step = 0;
     int count = 0;
@@ -31,6 +35,8 @@ struct PresenterFrame {
     bool countdownWarning = false;
 };
 
-/// The frame for `show` as `area` shows it now, with the next picture only if `worker`
-/// has already decoded it: making a frame never decodes.
-[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker);
+/// The frame for `show` as `area` shows it now, with `nowNote` for its picture, and the next
+/// picture and its note only if `worker` has already decoded it: making a frame never decodes
+/// nor reads.
+[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
+                                      const QString& nowNote);

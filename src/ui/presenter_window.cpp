@@ -14,6 +14,7 @@
 
 #include "fitted_pane.h"
 #include "fonts.h"
+#include "note_pane.h"
 #include "window_relations.h"
 
 namespace {
@@ -24,8 +25,20 @@ constexpr QRect kNextCaption(505, 10, 205, 20);
 constexpr QRect kNext(505, 32, 205, 154);
 constexpr QRect kPosition(505, 200, 205, 50);
 constexpr QRect kElapsed(505, 260, 205, 50);
+// With notes: each note under its picture, the count and the clock side by side below the
+// next one's.
+constexpr QRect kNowWithNotes(10, 10, 480, 280);
+constexpr QRect kNowNote(10, 298, 480, 112);
+constexpr QRect kNextWithNotes(505, 32, 205, 124);
+constexpr QRect kNextNote(505, 164, 205, 126);
+constexpr QRect kPositionWithNotes(505, 300, 100, 50);
+constexpr QRect kElapsedWithNotes(610, 300, 100, 50);
+// The quiz round's countdown and question below the clock; with notes, side by side in the
+// last row.
 constexpr QRect kCountdown(505, 316, 205, 50);
 constexpr QRect kQuestion(505, 372, 205, 36);
+constexpr QRect kCountdownWithNotes(505, 354, 120, 56);
+constexpr QRect kQuestionWithNotes(630, 354, 80, 56);
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
@@ -61,13 +74,22 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
     elapsedLabel_->setFont(SansFont(32));
+    nowNote_ = new NotePane(this);
+    nowNote_->setObjectName(QStringLiteral("PresenterNowNote"));
+    nextNote_ = new NotePane(this);
+    nextNote_->setObjectName(QStringLiteral("PresenterNextNote"));
     countdown_ = Place(new QLabel(this), "PresenterCountdown", kCountdown);
-    countdown_->setFont(SansFont(32));
     question_ = Place(new QLabel(this), "PresenterQuestion", kQuestion);
-    question_->setFont(SansFont(22));
-    parts_ = {{now_, kNow, 11},           {caption, kNextCaption, 11},   {next_, kNext, 11},
-              {position_, kPosition, 32}, {elapsedLabel_, kElapsed, 32}, {countdown_, kCountdown, 32},
-              {question_, kQuestion, 22}};
+    parts_ = {{now_, kNow, 11, kNowWithNotes},
+              {caption, kNextCaption, 11},
+              {next_, kNext, 11, kNextWithNotes},
+              {position_, kPosition, 32, kPositionWithNotes, 22},
+              {elapsedLabel_, kElapsed, 32, kElapsedWithNotes, 22},
+              {nowNote_, kNowNote, 16},
+              {nextNote_, kNextNote, 13},
+              {countdown_, kCountdown, 32, kCountdownWithNotes, 24},
+              {question_, kQuestion, 22, kQuestionWithNotes, 14}};
+    Lay();
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -83,6 +105,15 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
         next_->ShowImage(frame.next, Qt::black);
     }
     position_->setText(QStringLiteral("%1 / %2").arg(frame.step).arg(frame.count));
+    // Once a show has a note, the layout with notes holds until it starts again: the panes do
+    // not jump at each picture without one. A folder without notes keeps the layout without.
+    const bool notes = !frame.nowNote.isEmpty() || !frame.nextNote.isEmpty();
+    if (const bool withNotes = notes || (withNotes_ && frame.step > 0); withNotes != withNotes_) {
+        withNotes_ = withNotes;
+        Lay();
+    }
+    nowNote_->ShowNote(frame.nowNote);
+    nextNote_->ShowNote(frame.nextNote);
     question_->setText(frame.question);
     // Told apart from the clock above it while it runs.
     countdown_->setText(frame.countdownIdle ? frame.countdown : QStringLiteral("残り %1").arg(frame.countdown));
@@ -100,15 +131,22 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
 
 void PresenterWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    Lay();
+}
+
+void PresenterWindow::Lay() {
     const double scale = std::max(1.0, std::min(width() / double(kSize.width()), height() / double(kSize.height())));
     const QPoint origin((width() - qRound(kSize.width() * scale)) / 2,
                         (height() - qRound(kSize.height() * scale)) / 2);
     for (const Part& part : parts_) {
-        const QRect& d = part.designed;
+        const QRect& d = withNotes_ && !part.withNotes.isEmpty() ? part.withNotes : part.designed;
+        const int pixels = withNotes_ && part.notesFontPixels > 0 ? part.notesFontPixels : part.fontPixels;
         part.widget->setGeometry(QRect(origin + QPoint(qRound(d.x() * scale), qRound(d.y() * scale)),
                                        QSize(qRound(d.width() * scale), qRound(d.height() * scale))));
-        part.widget->setFont(SansFont(qRound(part.fontPixels * scale)));
+        part.widget->setFont(SansFont(qRound(pixels * scale)));
     }
+    nowNote_->FollowFont();
+    nextNote_->FollowFont();
 }
 
 void PresenterWindow::Tick() {
@@ -181,5 +219,7 @@ void PresenterWindow::hideEvent(QHideEvent* event) {
     tick_.stop();
     now_->Drop();
     next_->Drop();
+    nowNote_->ShowNote({});
+    nextNote_->ShowNote({});
     QWidget::hideEvent(event);
 }

@@ -17,15 +17,16 @@
 class QCloseEvent;
 class QContextMenuEvent;
 class FittedPane;
+class NotePane;
 class QKeyEvent;
 class QLabel;
 class QResizeEvent;
 class QShowEvent;
 class QHideEvent;
 
-/// The presenter's own window: what the room sees, the next picture small, how far the show
-/// has come and for how long. It never takes the keyboard focus; keys pressed in it go to
-/// `keys`, as if pressed in the main window.
+/// The presenter's own window: what the room sees, the next picture small, the host's notes
+/// of both, how far the show has come and for how long. It never takes the keyboard focus;
+/// keys pressed in it go to `keys`, as if pressed in the main window.
 class PresenterWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,18 +67,27 @@ protected:
 
 private:
     void Tick();
+    /// Places and sizes the parts for the window's size and the layout in use.
+    void Lay();
 
     KeyHandler keys_;
     Clock elapsed_;
-    /// A part of the layout: where it is at the designed size, and its font's pixel size.
+    /// A part of the layout: where it is at the designed size, and its font's pixel size; and
+    /// the same while notes are shown, where they differ (an empty rect or 0: the same).
     struct Part {
         QWidget* widget;
         QRect designed;
         int fontPixels;
+        QRect withNotes = {};
+        int notesFontPixels = 0;
     };
     std::vector<Part> parts_;
+    // The layout with notes, from the first note of a show until a show starts again.
+    bool withNotes_ = false;
     FittedPane* now_ = nullptr;
     FittedPane* next_ = nullptr;
+    NotePane* nowNote_ = nullptr;
+    NotePane* nextNote_ = nullptr;
     QLabel* position_ = nullptr;
     QLabel* elapsedLabel_ = nullptr;
     QLabel* countdown_ = nullptr;

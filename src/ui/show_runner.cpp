@@ -168,6 +168,7 @@ void ShowRunner::Stop() {
 void ShowRunner::DrawCard(const std::u16string& text) {
     area_.SetPicture(nullptr);
     ahead_->Shown({});
+    shownNote_.clear();
     // Made at the area's logical size, in device pixels on a HiDPI screen.
     const QImage card =
         MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
@@ -179,6 +180,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     // empty the area anyway.
     area_.SetPicture(nullptr);
     ahead_->Shown({});
+    shownNote_.clear();
     if (!stepLoad_ || stepLoad_->path != path) {
         // Every step's file is read on the worker (BeginStep): reading it here would freeze
         // the windows on a slow or hung file.
@@ -189,6 +191,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     if (load.failure) std::rethrow_exception(load.failure);
     area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
     ahead_->Shown(path);
+    shownNote_ = std::move(load.note);
     // Painted now rather than on the window's next update request, which waits for a timer.
     area_.repaint();
 }
@@ -196,6 +199,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
 void ShowRunner::ClearPicture() {
     area_.SetPicture(nullptr);
     ahead_->Shown({});
+    shownNote_.clear();
 }
 
 void ShowRunner::ShowSettings() {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QString>
 
 #include "display.h"
 #include "picture_view.h"
@@ -35,6 +36,9 @@ public:
     /// True while the file of a step is still being read on the worker: the area keeps what
     /// it shows, and further steps are ignored until the step completes.
     [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
+    /// The note of the picture the area shows, read with it on the worker; empty for a card,
+    /// nothing, or a picture without one. For the presenter only.
+    [[nodiscard]] const QString& ShownNote() const { return shownNote_; }
 
     /// A click on the picture or a forward key: shows a blanked picture again, else steps.
     void Click();
@@ -107,6 +111,7 @@ private:
     std::optional<PendingStep> pendingStep_;
     std::optional<EarlyLoad> earlyLoad_;
     std::optional<PictureWorker::StepLoad> stepLoad_;
+    QString shownNote_;
     DecodeAhead* ahead_ = nullptr;
     // Last, so that its worker stops calling back before anything else goes.
     PictureWorker worker_;

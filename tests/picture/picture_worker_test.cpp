@@ -208,6 +208,48 @@ TEST_F(PictureWorkerTest, AStepTakesTheDecodeMadeAheadOrSaysWhyItCouldNotLoad) {
     EXPECT_EQ(worker.WorkerCount(), 1);
 }
 
+TEST_F(PictureWorkerTest, TheDecodeAheadAndTheStepBringThePicturesNote) {
+    const fs::path noted = dir_.path() / "a.jpg";
+    const fs::path plain = dir_.path() / "b.jpg";
+    Write(noted, first_);
+    Write(plain, second_);
+    const auto writeNote = [&](const char* text) {
+        std::ofstream(dir_.path() / "a.TXT", std::ios::binary | std::ios::trunc) << text;
+    };
+    writeNote("first\r\n");
+    std::ofstream(dir_.path() / "missing.txt") << "of no picture";
+    PictureWorker worker(finished_.Callback());
+
+    worker.DecodeAhead(noted, kArea);
+    finished_.WaitFor(1);
+    EXPECT_EQ(worker.ReadyNoteFor(noted), QStringLiteral("first"));
+    EXPECT_EQ(worker.ReadyNoteFor(plain), QString());
+    // The step reads it again: a note edited since the decode ahead shows as it is now.
+    writeNote("second");
+    worker.LoadForStep(noted, kArea);
+    finished_.WaitFor(2);
+    std::optional<PictureWorker::StepLoad> load = worker.TakeStep();
+    ASSERT_TRUE(load && load->picture);
+    EXPECT_TRUE(load->picture->TookDecode());
+    EXPECT_EQ(load->note, QStringLiteral("second"));
+
+    worker.DecodeAhead(plain, kArea);
+    finished_.WaitFor(3);
+    EXPECT_TRUE(worker.HasAheadFor(plain));
+    EXPECT_EQ(worker.ReadyNoteFor(plain), QString());
+    worker.LoadForStep(plain, kArea);
+    finished_.WaitFor(4);
+    load = worker.TakeStep();
+    ASSERT_TRUE(load && load->picture);
+    EXPECT_EQ(load->note, QString());
+    // A picture that fails to load has no note, whatever lies beside it.
+    worker.LoadForStep(dir_.path() / "missing.jpg", kArea);
+    finished_.WaitFor(5);
+    load = worker.TakeStep();
+    ASSERT_TRUE(load && load->failure);
+    EXPECT_EQ(load->note, QString());
+}
+
 TEST_F(PictureWorkerTest, ADamagedBodyFailsAtTheDrawWithTheSameMessage) {
     const fs::path path = dir_.path() / "damaged.jpg";
     Bytes damaged = first_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -276,6 +278,131 @@ TEST_F(PresenterTest, EachPaintOfTheAreaReachesItOnceAndOnlyWhileItIsOpen) {
     }
     EXPECT_EQ(followsOfOnePaint(), 1);
     ExpectMirrorsTheRoom();
+}
+
+/// Notes beside the pictures p0 and p1 (p2 has none), as older Windows editors and newer
+/// ones write them.
+class PresenterNotesTest : public PresenterTest {
+protected:
+    void WriteNotes() {
+        std::ofstream(Dir() / "p0.txt", std::ios::binary) << "\xef\xbb\xbf"
+                                                             "First: 東京\r\nsecond line\r\n";
+        // "答え：京都" in Shift_JIS, beside a picture whose name is of another letter case.
+        std::ofstream(Dir() / "p1.TXT", std::ios::binary) << "\x93\x9a\x82\xa6\x81\x46\x8b\x9e\x93\x73";
+    }
+    static QString NoteOfFile(char digit) {
+        if (digit == '0') return QStringLiteral("First: 東京\nsecond line");
+        if (digit == '1') return QStringLiteral("答え：京都");
+        return QString();
+    }
+    QString NoteOfStep(int step) {
+        const Show& show = ShowState();
+        const fs::path& path =
+            show.FileList.at(static_cast<std::size_t>(show.SlideOrder.at(static_cast<std::size_t>(step))));
+        return NoteOfFile(path.filename().string()[1]);
+    }
+    QPlainTextEdit& NotePane(const char* name) {
+        auto* pane = Presenter().findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+        EXPECT_NE(pane, nullptr) << name;
+        return *pane;
+    }
+    /// What a note pane shows: nothing while hidden.
+    QString Shown(const char* name) {
+        QPlainTextEdit& pane = NotePane(name);
+        return pane.isVisible() ? pane.toPlainText() : QString();
+    }
+    void ExpectNotes(const QString& now, const QString& next) {
+        EXPECT_EQ(Shown("PresenterNowNote"), now);
+        EXPECT_TRUE(Eventually([&] { return Shown("PresenterNextNote") == next; }))
+            << Shown("PresenterNextNote").toStdString() << " for " << next.toStdString();
+    }
+    /// The room's window shows none of the notes: no text of it in any of its widgets, and
+    /// nothing but the solid picture and its margins in the area.
+    void ExpectTheRoomShowsNoNote(QColor picture) {
+        for (const QWidget* widget : Form1().findChildren<QWidget*>()) {
+            if (widget->window() != &Form1()) continue;
+            for (const char* property : {"text", "plainText", "toolTip", "windowTitle"}) {
+                const QString text = widget->property(property).toString();
+                EXPECT_FALSE(text.contains(QStringLiteral("東京")) || text.contains(QStringLiteral("京都")))
+                    << widget->objectName().toStdString() << " " << property;
+            }
+        }
+        const QImage shot = Shot();
+        const QColor margin = shot.pixelColor(0, 0);
+        int others = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor colour = shot.pixelColor(x, y);
+                if (!Near(colour, picture) && colour != margin) ++others;
+            }
+        }
+        EXPECT_EQ(others, 0);
+    }
+};
+
+TEST_F(PresenterNotesTest, ShowsTheNotesOfThePictureOnScreenAndOfTheNextOneToThePresenterOnly) {
+    WritePictures(Dir(), 3);
+    WriteNotes();
+    ChooseAndScan(Dir());
+    // Notes are neither listed nor counted.
+    EXPECT_EQ(ListedNames(),
+              (QStringList{QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")}));
+    Click(Button(2));
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    WaitForStep();
+    ASSERT_TRUE(Presenter().isVisible());
+    EXPECT_EQ(Position(), QStringLiteral("0 / 3"));
+
+    // The start card has no note; the next pane's comes with its picture.
+    ExpectNext(0);
+    ExpectNotes(QString(), NoteOfStep(0));
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        ClickImage1();
+        ExpectMirrorsTheRoom();
+        ExpectNotes(NoteOfStep(step), step < 2 ? NoteOfStep(step + 1) : QString());
+        ExpectTheRoomShowsNoNote(ColourOfStep(step));
+    }
+    // Back a step, and the same notes again.
+    QTest::keyClick(&Form1(), Qt::Key_Left);
+    WaitForStep();
+    ExpectNotes(NoteOfStep(1), NoteOfStep(2));
+    // The notes' own layout: the large pane makes room for its note below it.
+    EXPECT_LT(Label("PresenterNow").geometry().bottom(), NotePane("PresenterNowNote").geometry().top());
+    EXPECT_LT(Label("PresenterNext").geometry().bottom(), NotePane("PresenterNextNote").geometry().top());
+    // A note is the host's to read: set once, it keeps where it was scrolled to as the room's
+    // area paints again.
+    QPlainTextEdit& now = NotePane("PresenterNowNote");
+    QSignalSpy setAgain(&now, &QPlainTextEdit::textChanged);
+    Image1().repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(setAgain.count(), 0);
+    // It takes neither the keyboard nor the right button: the picture's menu comes up over it.
+    EXPECT_EQ(now.focusPolicy(), Qt::NoFocus);
+    QSignalSpy menu(&Presenter(), &PresenterWindow::menuRequested);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), now.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(now.viewport(), &right);
+    EXPECT_EQ(menu.count(), 1);
+
+    // Full screen, the notes grow with the rest.
+    const int small = now.font().pixelSize();
+    Presenter().resize(1440, 840);
+    ASSERT_TRUE(Eventually([&] { return now.font().pixelSize() == 2 * small; })) << now.font().pixelSize();
+
+    // A folder without notes has the layout without them.
+    const QTemporaryDir plain;
+    WritePictures(fs::path(plain.path().toStdString()), 2);
+    MenuAction("Action1").trigger();
+    ChooseAndScan(fs::path(plain.path().toStdString()));
+    Click(Button(2));
+    Presenter().resize(720, 420);
+    ExpectNext(0);
+    ClickImage1();
+    ExpectNext(1);
+    ExpectNotes(QString(), QString());
+    EXPECT_EQ(Label("PresenterNow").geometry(), QRect(10, 10, 480, 360));
+    EXPECT_EQ(Label("PresenterNext").geometry(), QRect(505, 32, 205, 154));
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(PresenterPlace, BesideTheRoomsWindowOnItsScreen) {
