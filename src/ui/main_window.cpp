@@ -21,6 +21,7 @@
 #include "present_keys.h"
 #include "presenter_control.h"
 #include "presenter_window.h"
+#include "round_control.h"
 #include "show_runner.h"
 #include "show_session.h"
 #include "window_relations.h"
@@ -63,6 +64,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
             });
     connect(runner_.get(), &ShowRunner::thumbnailArrived, presenter_, &PresenterControl::ThumbnailArrived);
 
+    // The quiz round: its corners on the room's picture follow every step, and the presenter
+    // sees its countdown and the question.
+    round_ = new RoundControl(*image1_, runner_->State(), this);
+    connect(runner_.get(), &ShowRunner::changed, round_, &RoundControl::Stepped);
+    connect(round_, &RoundControl::changed, presenter_, &PresenterControl::Refresh);
+    presenter_->SetRoundFace([this](PresenterFrame& frame) {
+        const RoundControl::Face face = round_->CountdownFace();
+        frame.countdown = face.text;
+        frame.countdownIdle = face.idle;
+        frame.countdownWarning = face.warning;
+    });
+
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
     resize(sizeHint());
@@ -99,13 +112,65 @@ void TForm1::BuildMenu() {
     // (right button or the menu key), and on the presenter view.
     pictureMenu_ = new QMenu(this);
     pictureMenu_->setObjectName(QStringLiteral("PictureMenu"));
-    pictureMenu_->addActions({toolItem, separator, exitItem});
+    pictureMenu_->addAction(toolItem);
+    pictureMenu_->addMenu(BuildQuizMenu());
+    pictureMenu_->addActions({separator, exitItem});
     connect(image1_, &PictureView::menuRequested, this, [this](QPoint at) {
         presenter_->InputFrom(false);
         pictureMenu_->popup(at);
     });
     connect(presenter_, &PresenterControl::menuRequested, pictureMenu_,
             [this](QPoint at) { pictureMenu_->popup(at); });
+}
+
+QMenu* TForm1::BuildQuizMenu() {
+    // The keys are named after a tab, as a shortcut would be; they are the window's keys, not
+    // the menu's, so that they work wherever the show's keys do.
+    auto* quiz = new QMenu(QStringLiteral("クイズ(&Q)"), this);
+    quiz->setObjectName(QStringLiteral("QuizMenu"));
+    auto add = [this, quiz](const char* name, const QString& caption, auto act) {
+        QAction* action = quiz->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [act](bool on) { Guarded([&] { act(on); }); });
+        return action;
+    };
+    QAction* countdown =
+        add("QuizCountdown", QStringLiteral("カウントダウン\tT"), [this](bool) { round_->ToggleCountdown(); });
+    add("QuizLonger", QStringLiteral("10秒長く\t+"), [this](bool) { round_->Longer(); });
+    add("QuizShorter", QStringLiteral("10秒短く\t-"), [this](bool) { round_->Shorter(); });
+    QAction* length = quiz->addAction(QString());
+    length->setObjectName(QStringLiteral("QuizLength"));
+    length->setEnabled(false);
+    quiz->addSeparator();
+    QAction* each = add("QuizEachQuestion", QStringLiteral("問題ごとにカウントダウン\tShift+T"),
+                        [this](bool on) { round_->SetEachQuestion(on); });
+    QAction* numbers =
+        add("QuizNumbers", QStringLiteral("問題番号を表示\tN"), [this](bool on) { round_->SetNumbers(on); });
+    QAction* atEnd = add("QuizAnswersAtEnd", QStringLiteral("答えは最後にまとめて (答あり、次の▼から)"),
+                         [this](bool on) { round_->SetAnswersAtEnd(on); });
+    for (QAction* action : {each, numbers, atEnd}) action->setCheckable(true);
+    // The items tell what the keys did as well.
+    auto follow = [this, countdown, length, each, numbers, atEnd] {
+        switch (round_->Timer().StateAt(round_->Now())) {
+        case Countdown::State::Running:
+            countdown->setText(QStringLiteral("カウントダウンを一時停止\tT"));
+            break;
+        case Countdown::State::Paused:
+            countdown->setText(QStringLiteral("カウントダウンを再開\tT"));
+            break;
+        case Countdown::State::Idle:
+        case Countdown::State::AtZero:
+            countdown->setText(QStringLiteral("カウントダウンを開始\tT"));
+            break;
+        }
+        length->setText(QStringLiteral("長さ: %1秒").arg(round_->Timer().Length().count()));
+        each->setChecked(round_->Switches().eachQuestion);
+        numbers->setChecked(round_->Switches().numbers);
+        atEnd->setChecked(round_->Switches().answersAtEnd);
+    };
+    connect(round_, &RoundControl::changed, quiz, follow);
+    follow();
+    return quiz;
 }
 
 QAction* TForm1::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action) {
@@ -221,6 +286,21 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
         return true;
     case PresentKey::Menu:
         OpenPictureMenu();
+        return true;
+    case PresentKey::Countdown:
+        Guarded([this] { round_->ToggleCountdown(); });
+        return true;
+    case PresentKey::EachQuestion:
+        Guarded([this] { round_->SetEachQuestion(!round_->Switches().eachQuestion); });
+        return true;
+    case PresentKey::CountdownLonger:
+        Guarded([this] { round_->Longer(); });
+        return true;
+    case PresentKey::CountdownShorter:
+        Guarded([this] { round_->Shorter(); });
+        return true;
+    case PresentKey::Numbers:
+        Guarded([this] { round_->SetNumbers(!round_->Switches().numbers); });
         return true;
     case PresentKey::None:
         return false;

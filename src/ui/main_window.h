@@ -18,6 +18,7 @@ class QEvent;
 class QKeyEvent;
 class QMenu;
 class QShowEvent;
+class RoundControl;
 class ScreenSaverInhibitor;
 class ShowRunner;
 class ShowSession;
@@ -54,6 +55,9 @@ public:
     /// True while the file of a step is still being read on the worker.
     [[nodiscard]] bool StepPending() const;
 
+    /// The quiz round's switches and countdown.
+    [[nodiscard]] RoundControl& Round() { return *round_; }
+
     /// Acts on a presenter's key (see PresentKeyFor), wherever it was pressed; false when
     /// the key asks for nothing here.
     bool PresentKeyPressed(const QKeyEvent& event);
@@ -76,6 +80,8 @@ private:
     void ToggleFullScreen();
     /// The picture's menu (ツール, 終了) from the menu key, where the keyboard is.
     void OpenPictureMenu();
+    /// The picture's submenu of the quiz round's switches and countdown.
+    QMenu* BuildQuizMenu();
 
     PictureView* image1_ = nullptr;
     IdleCursor* cursor_ = nullptr;
@@ -83,6 +89,7 @@ private:
     bool shownOnce_ = false;
     QMenu* pictureMenu_ = nullptr;
     PresenterControl* presenter_ = nullptr;
+    RoundControl* round_ = nullptr;
     std::unique_ptr<ShowSession> session_;
     // Last, so that the worker stops calling back before anything else goes.
     std::unique_ptr<ShowRunner> runner_;

@@ -1,11 +1,14 @@
 #include "picture_view.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,12 +17,30 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "fonts.h"
 #include "step_timing.h"
 
 namespace {
 
 constexpr int kDesignedWidth = 831;
 constexpr int kDesignedHeight = 612;
+
+// A corner's plate: a tenth of the area's height, readable from the back of a classroom.
+constexpr double kPlateShare = 0.1;
+constexpr int kSmallestPlate = 24;
+const QColor kPlate(0, 0, 0, 170);
+const QColor kPlateText(255, 255, 255);
+const QColor kPlateWarning(255, 64, 64);
+
+int PlateHeight(QSize area) {
+    return std::max(kSmallestPlate, qRound(area.height() * kPlateShare));
+}
+
+QFont PlateFont(int plateHeight) {
+    QFont font = SansFont(std::max(1, qRound(plateHeight * 0.72)));
+    font.setBold(true);
+    return font;
+}
 
 }  // namespace
 
@@ -87,6 +108,74 @@ void PictureView::SetBlank(Blank blank) {
     if (blank == blank_) return;
     blank_ = blank;
     update();
+    emit blankChanged();
+}
+
+QRect PictureView::CornerRect(Corner corner) const {
+    const CornerLine& shown = corners_[static_cast<int>(corner)];
+    if (shown.text.isEmpty()) return {};
+    const int height = PlateHeight(size());
+    // Digits all as wide as the widest, so that a countdown's plate keeps its size.
+    QString widest = shown.text;
+    for (QChar& c : widest) {
+        if (c.isDigit()) c = QLatin1Char('8');
+    }
+    const int width = QFontMetrics(PlateFont(height)).horizontalAdvance(widest) + height / 2;
+    const int margin = height / 4;
+    const int x = corner == Corner::TopLeft ? margin : this->width() - margin - width;
+    return {x, margin, width, height};
+}
+
+void PictureView::SetCorner(Corner corner, const QString& text, bool warning) {
+    CornerLine& shown = corners_[static_cast<int>(corner)];
+    if (shown.text == text && shown.warning == warning) return;
+    const QRect before = CornerRect(corner);
+    shown = CornerLine{text, warning};
+    ++cornersVersion_;
+    // A countdown's tick costs its own rectangle, not the picture's.
+    update(QRegion(before).united(CornerRect(corner)));
+}
+
+bool PictureView::HasCorners() const {
+    return !corners_[0].text.isEmpty() || !corners_[1].text.isEmpty();
+}
+
+void PictureView::PaintCorners(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(PlateFont(PlateHeight(size())));
+    for (const Corner corner : {Corner::TopLeft, Corner::TopRight}) {
+        const CornerLine& shown = corners_[static_cast<int>(corner)];
+        if (shown.text.isEmpty()) continue;
+        const QRect plate = CornerRect(corner);
+        const qreal round = plate.height() / 6.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kPlate);
+        painter.drawRoundedRect(plate, round, round);
+        painter.setPen(shown.warning ? kPlateWarning : kPlateText);
+        painter.drawText(plate, Qt::AlignCenter, shown.text);
+    }
+    painter.restore();
+}
+
+const QImage& PictureView::PaintedImage() const {
+    if (!HasCorners() || scaled_.isNull()) return scaled_;
+    if (composedOf_ == scaled_.cacheKey() && composedCorners_ == cornersVersion_ && composedFor_ == size()) {
+        return composed_;
+    }
+    // Made only when asked (the presenter view mirrors the room), never in the area's paint.
+    const qreal ratio = scaled_.devicePixelRatio();
+    composed_ = QImage(size() * ratio, QImage::Format_RGB32);
+    composed_.setDevicePixelRatio(ratio);
+    composed_.fill(palette().window().color());
+    QPainter painter(&composed_);
+    painter.drawImage(fit_.x, fit_.y, scaled_);
+    PaintCorners(painter);
+    painter.end();
+    composedOf_ = scaled_.cacheKey();
+    composedCorners_ = cornersVersion_;
+    composedFor_ = size();
+    return composed_;
 }
 
 void PictureView::DropPictureAndReport(const QString& message) {
@@ -127,6 +216,7 @@ void PictureView::paintEvent(QPaintEvent*) {
     }
     for (const QRect& margin : QRegion(rect()).subtracted(covered)) painter.fillRect(margin, palette().window());
     if (draws) painter.drawImage(fit_.x, fit_.y, scaled_);
+    if (draws && HasCorners()) PaintCorners(painter);
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING
     // Runs once this update, with the backing store's flush to the server, is done.

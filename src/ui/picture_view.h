@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -16,6 +19,7 @@ class QContextMenuEvent;
 class QEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QResizeEvent;
 class PictureWorker;
 
@@ -47,8 +51,21 @@ public:
     void SetBlank(Blank blank);
     [[nodiscard]] Blank blank() const { return blank_; }
     /// The picture or card as last painted, fitted to the area (null when the area is
-    /// empty or has not been painted since it changed); blank() covers it.
-    [[nodiscard]] const QImage& PaintedImage() const { return scaled_; }
+    /// empty or has not been painted since it changed); blank() covers it. While a corner
+    /// shows something, the whole area as painted, corners included.
+    [[nodiscard]] const QImage& PaintedImage() const;
+
+    /// The corners of the area that can carry a line over the picture.
+    enum class Corner { TopLeft, TopRight };
+    /// Shows `text` in `corner` on a dark translucent plate over the picture (never over an
+    /// empty area or a blank), in red with `warning`; an empty text shows nothing there. Only
+    /// the corner's rectangle is repainted.
+    void SetCorner(Corner corner, const QString& text, bool warning = false);
+    /// What `corner` shows now.
+    [[nodiscard]] QString CornerShows(Corner corner) const { return corners_[static_cast<int>(corner)].text; }
+    /// Where `corner`'s plate is drawn now, in the area's logical pixels (empty when it
+    /// shows nothing).
+    [[nodiscard]] QRect CornerRect(Corner corner) const;
 
 signals:
     /// The area has just been painted.
@@ -58,6 +75,8 @@ signals:
     /// emits this instead (until AdoptDecode). A picture's first paint always decodes what its
     /// fit needs.
     void needsDecode();
+    /// SetBlank changed what covers the area.
+    void blankChanged();
     /// The area's size or device pixel ratio may have changed (a resize, a screen change).
     void areaChanged();
     /// The left button went down on the area: a click may follow.
@@ -87,6 +106,21 @@ private:
     /// picture cannot be drawn.
     void Refit();
     void DropPictureAndReport(const QString& message);
+    /// What a corner shows.
+    struct CornerLine {
+        QString text;
+        bool warning = false;
+    };
+    [[nodiscard]] bool HasCorners() const;
+    void PaintCorners(QPainter& painter) const;
+
+    CornerLine corners_[2];
+    // PaintedImage with the corners drawn, for the scaled_ and corners it was made of.
+    mutable QImage composed_;
+    mutable qint64 composedOf_ = 0;
+    mutable QSize composedFor_;
+    mutable std::uint64_t composedCorners_ = 0;
+    std::uint64_t cornersVersion_ = 1;
 
     std::unique_ptr<ShownPicture> picture_;
     // The picture scaled for the area size `scaledFor_`, so repaints do not rescale.

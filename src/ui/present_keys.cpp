@@ -33,6 +33,14 @@ PresentKey PresentKeyFor(const QKeyEvent& event) {
         return PresentKey::BlankWhite;
     case Qt::Key_P:
         return PresentKey::TogglePresenter;
+    case Qt::Key_T:
+        return event.modifiers() & Qt::ShiftModifier ? PresentKey::EachQuestion : PresentKey::Countdown;
+    case Qt::Key_Plus:
+        return PresentKey::CountdownLonger;
+    case Qt::Key_Minus:
+        return PresentKey::CountdownShorter;
+    case Qt::Key_N:
+        return PresentKey::Numbers;
     case Qt::Key_Menu:
         // Not every platform turns the key into a context menu event of its own.
         return PresentKey::Menu;

@@ -134,7 +134,9 @@ void PresenterControl::Refresh() {
         disconnect(mirroring_);
         return;
     }
-    view_->Follow(FrameFor(show_, area_, worker_, shownNote_));
+    PresenterFrame frame = FrameFor(show_, area_, worker_, shownNote_);
+    if (roundFace_) roundFace_(frame);
+    view_->Follow(frame);
     PresenterOverview& overview = view_->Overview();
     if (overview.IsOpen()) {
         // The show ended, or a rescan left it behind: there is nothing to go to.

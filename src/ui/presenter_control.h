@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include "presenter_frame.h"
 #include "presenter_placement.h"
 #include "presenter_window.h"
 #include "show.h"
@@ -48,6 +51,8 @@ public:
     [[nodiscard]] QWidget& WindowInUse();
     /// The program is closing.
     void Close();
+    /// What fills in the quiz round's part of every frame.
+    void SetRoundFace(std::function<void(PresenterFrame&)> face) { roundFace_ = std::move(face); }
     /// The view while it has ever been opened, else nullptr.
     [[nodiscard]] PresenterWindow* View() const { return view_; }
     /// A thumbnail asked for by thumbnailsWanted, for the overview.
@@ -83,4 +88,5 @@ private:
     bool placeScheduled_ = false;
     PlaceReason placeReason_ = PlaceReason::RoomChanged;
     QMetaObject::Connection mirroring_;
+    std::function<void(PresenterFrame&)> roundFace_;
 };

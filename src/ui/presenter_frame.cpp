@@ -33,5 +33,10 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Picture
     // Pictures, not steps: the answers card between questions and answers counts for none.
     frame.step = PicturesBefore(show, show.SlidePos);
     frame.count = PicturesBefore(show, StepCount(show));
+    // The end card leaves SlidePos past the last step: no question is on screen then.
+    const std::int32_t number = show.ShowRunning ? RoleOf(show, show.SlidePos - 1).number : 0;
+    frame.question = QStringLiteral("問 %1 / %2")
+                         .arg(number > 0 ? QString::number(number) : QStringLiteral("–"))
+                         .arg(QuestionCount(show));
     return frame;
 }

@@ -26,6 +26,13 @@ struct PresenterFrame {
     /// "step / count": the pictures shown so far and the pictures of this show.
     int step = 0;
     int count = 0;
+    /// "問 3 / 8": the question on screen (or "–") and the questions of this show.
+    QString question;
+    /// The quiz round's countdown: the seconds left, or its length while idle; in red for its
+    /// last seconds.
+    QString countdown;
+    bool countdownIdle = true;
+    bool countdownWarning = false;
 };
 
 /// The frame for `show` as `area` shows it now, with `nowNote` for its picture, and the next

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -33,10 +34,16 @@ constexpr QRect kNextWithNotes(505, 32, 205, 124);
 constexpr QRect kNextNote(505, 164, 205, 126);
 constexpr QRect kPositionWithNotes(505, 300, 100, 50);
 constexpr QRect kElapsedWithNotes(610, 300, 100, 50);
-constexpr QRect kDigits(505, 320, 205, 40);
-constexpr QRect kDigitsWithNotes(505, 360, 205, 40);
+// The number being typed, over a corner of the room's mirror while it is typed.
+constexpr QRect kDigits(10, 10, 205, 40);
 // Enough for any show: a question number of more digits than this is a slip of the finger.
 constexpr int kMostDigits = 4;
+// The quiz round's countdown and question below the clock; with notes, side by side in the
+// last row.
+constexpr QRect kCountdown(505, 316, 205, 50);
+constexpr QRect kQuestion(505, 372, 205, 36);
+constexpr QRect kCountdownWithNotes(505, 354, 120, 56);
+constexpr QRect kQuestionWithNotes(630, 354, 80, 56);
 // Between the two windows when they share a screen.
 constexpr int kGap = 8;
 
@@ -78,6 +85,11 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     nextNote_->setObjectName(QStringLiteral("PresenterNextNote"));
     digitsLabel_ = Place(new QLabel(this), "PresenterDigits", kDigits);
     digitsLabel_->setFont(SansFont(24));
+    digitsLabel_->setAutoFillBackground(true);
+    digitsLabel_->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 190); color: white;"));
+    digitsLabel_->hide();
+    countdown_ = Place(new QLabel(this), "PresenterCountdown", kCountdown);
+    question_ = Place(new QLabel(this), "PresenterQuestion", kQuestion);
     parts_ = {{now_, kNow, 11, kNowWithNotes},
               {caption, kNextCaption, 11},
               {next_, kNext, 11, kNextWithNotes},
@@ -85,7 +97,9 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
               {elapsedLabel_, kElapsed, 32, kElapsedWithNotes, 22},
               {nowNote_, kNowNote, 16},
               {nextNote_, kNextNote, 13},
-              {digitsLabel_, kDigits, 24, kDigitsWithNotes}};
+              {digitsLabel_, kDigits, 24},
+              {countdown_, kCountdown, 32, kCountdownWithNotes, 24},
+              {question_, kQuestion, 22, kQuestionWithNotes, 14}};
     Lay();
     overview_ = new PresenterOverview(this);
     overview_->setGeometry(rect());
@@ -117,6 +131,17 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
     }
     nowNote_->ShowNote(frame.nowNote);
     nextNote_->ShowNote(frame.nextNote);
+    question_->setText(frame.question);
+    // Told apart from the clock above it while it runs.
+    countdown_->setText(frame.countdownIdle ? frame.countdown : QStringLiteral("残り %1").arg(frame.countdown));
+    QPalette colours = palette();
+    if (frame.countdownWarning) {
+        colours.setColor(QPalette::WindowText, QColor(220, 30, 30));
+    } else if (frame.countdownIdle) {
+        // The length the next start counts down from, quieter.
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::Disabled, QPalette::WindowText));
+    }
+    countdown_->setPalette(colours);
     Tick();
     emit followed();
 }
@@ -234,6 +259,7 @@ bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
 void PresenterWindow::SetDigits(QString digits) {
     digits_ = std::move(digits);
     digitsLabel_->setText(digits_.isEmpty() ? QString() : QStringLiteral("問 %1 へ").arg(digits_));
+    digitsLabel_->setVisible(!digits_.isEmpty());
 }
 
 void PresenterWindow::keyPressEvent(QKeyEvent* event) {

@@ -109,5 +109,7 @@ private:
     QLabel* digitsLabel_ = nullptr;
     PresenterOverview* overview_ = nullptr;
     QString digits_;
+    QLabel* countdown_ = nullptr;
+    QLabel* question_ = nullptr;
     QTimer tick_;
 };

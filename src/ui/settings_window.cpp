@@ -18,6 +18,7 @@
 #include "guarded.h"
 #include "main_window.h"
 #include "move_entry.h"
+#include "round_control.h"
 #include "scan.h"
 #include "start.h"
 
@@ -120,7 +121,10 @@ void TForm2::dropEvent(QDropEvent* event) {
 }
 
 void TForm2::Button2Click() {
-    if (!StartShow(show_, checkBox1_->isChecked(), checkBox2_->isChecked(), keys_)) return;
+    if (!StartShow(show_, checkBox1_->isChecked(), checkBox2_->isChecked(), keys_,
+                   form1_.Round().Switches().answersAtEnd)) {
+        return;
+    }
     hide();
     form1_.SlideShow();
 }

@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 
 #include "card.h"
 #include "fit.h"
+#include "main_window.h"
 #include "picture_view.h"
 #include "stepper.h"
 #include "ui_fixture.h"
@@ -126,6 +128,30 @@ TEST_F(PresentHiDpi, CardsKeepTheirLogicalPlaceAndGainPixels) {
     EXPECT_NEAR(shownInk.left(), sharpInk.left(), 3);
     EXPECT_NEAR(shownInk.top(), sharpInk.top(), 3);
     EXPECT_LT(Edges(shot), Edges(enlarged) * 3 / 4);
+}
+
+TEST_F(PresentHiDpi, TheCountdownsPlateIsDrawnAtDevicePixels) {
+    WriteSolidJpeg(Dir() / "p.jpg", {800, 600}, Qt::black);
+    ChooseAndScan(Dir());
+    Click(Button(2));
+    ClickImage1();
+    QTest::keyClick(&Form1(), Qt::Key_T);
+    ASSERT_TRUE(Eventually([this] { return !Image1().CornerShows(PictureView::Corner::TopRight).isEmpty(); }));
+    const QRect plate = Image1().CornerRect(PictureView::Corner::TopRight);
+    const QImage grabbed = Image1().grab().toImage();
+    ASSERT_EQ(grabbed.size(), QSize(1662, 1224));
+    const QImage digits = grabbed.copy(QRect(plate.topLeft() * 2, plate.size() * 2));
+    const QRect ink = Ink(digits);
+    ASSERT_FALSE(ink.isEmpty());
+    // The digits sit inside the plate at device pixels, and are as sharp as device pixels
+    // allow: the same drawn at logical pixels and enlarged would soften far more of them.
+    EXPECT_GT(ink.height(), plate.height() * 2 * 2 / 5);
+    const QImage logical = digits.scaled(digits.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .scaled(digits.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(Edges(digits), Edges(logical) * 3 / 4);
+    // What the presenter mirrors keeps the device pixels too.
+    EXPECT_EQ(Image1().PaintedImage().size(), QSize(1662, 1224));
+    EXPECT_EQ(Image1().PaintedImage().devicePixelRatio(), kRatio);
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ TEST_F(PresenterTest, ThePicturesMenuBringsTheSettingsBackInFullScreen) {
     ASSERT_NE(menu, nullptr);
     QStringList items;
     for (const QAction* action : menu->actions()) items << action->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral("ツール"), QString(), QStringLiteral("終了(&X)")}));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("ツール"), QStringLiteral("クイズ(&Q)"), QString(),
+                                  QStringLiteral("終了(&X)")}));
 
     QTest::keyClick(&Form1(), Qt::Key_F5);
     ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen(); }));
