@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "error_report.h"
 #include "guarded.h"
 #include "idle_cursor.h"
+#include "key_help.h"
 #include "present_keys.h"
 #include "presenter_control.h"
 #include "presenter_window.h"
@@ -75,6 +77,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         frame.countdownIdle = face.idle;
         frame.countdownWarning = face.warning;
     });
+
+    // The keys at a glance over the picture window, following what the keys and the menu do.
+    roomHelp_ = new KeyHelp(*image1_);
+    connect(round_, &RoundControl::changed, this, [this] { Guarded([this] { RefreshKeyHelp(); }); });
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
@@ -252,6 +258,17 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
+    // While the keys at a glance are open, Esc closes them and leaves full screen alone.
+    if (event.key() == Qt::Key_Escape && KeyHelpOpen() && !event.isAutoRepeat()) {
+        CloseKeyHelp();
+        return true;
+    }
+    const bool taken = TakePresentKey(event);
+    if (taken) Guarded([this] { RefreshKeyHelp(); });
+    return taken;
+}
+
+bool TForm1::TakePresentKey(const QKeyEvent& event) {
     switch (PresentKeyFor(event)) {
     case PresentKey::Forward:
         Guarded([this] { runner_->Click(); });
@@ -302,10 +319,56 @@ bool TForm1::PresentKeyPressed(const QKeyEvent& event) {
     case PresentKey::Numbers:
         Guarded([this] { round_->SetNumbers(!round_->Switches().numbers); });
         return true;
+    case PresentKey::KeyHelp:
+        return ToggleKeyHelp();
     case PresentKey::None:
         return false;
     }
     return false;
+}
+
+bool TForm1::ToggleKeyHelp() {
+    if (KeyHelpOpen()) {
+        CloseKeyHelp();
+        return true;
+    }
+    KeyHelp* help = nullptr;
+    if (PresenterWindow* view = presenter_->View(); view != nullptr && view->isVisible()) {
+        help = &view->Help();
+    } else if (!isFullScreen()) {
+        help = roomHelp_;
+    }
+    if (help == nullptr) return false;
+    help->Open({});
+    RefreshKeyHelp();
+    return true;
+}
+
+void TForm1::CloseKeyHelp() {
+    roomHelp_->Close();
+    if (PresenterWindow* view = presenter_->View()) view->Help().Close();
+}
+
+bool TForm1::KeyHelpOpen() const {
+    const PresenterWindow* view = presenter_->View();
+    return roomHelp_->IsOpen() || (view != nullptr && view->Help().IsOpen());
+}
+
+void TForm1::RefreshKeyHelp() {
+    if (!KeyHelpOpen()) return;
+    KeyStates states;
+    states.switches = round_->Switches();
+    states.countdown = round_->Timer().StateAt(round_->Now());
+    states.lengthSeconds = round_->Timer().Length().count();
+    states.fullScreen = isFullScreen();
+    states.presenterOpen = presenter_->View() != nullptr && presenter_->View()->isVisible();
+    states.blankBlack = image1_->blank() == PictureView::Blank::Black;
+    states.blankWhite = image1_->blank() == PictureView::Blank::White;
+    std::vector<KeyHelpRow> rows = KeyHelpRows(states);
+    if (roomHelp_->IsOpen()) roomHelp_->Open(rows);
+    if (PresenterWindow* view = presenter_->View(); view != nullptr && view->Help().IsOpen()) {
+        view->Help().Open(std::move(rows));
+    }
 }
 
 void TForm1::OpenPictureMenu() {
@@ -320,6 +383,11 @@ void TForm1::changeEvent(QEvent* event) {
     // the picture area has the whole screen.
     if (event->type() != QEvent::WindowStateChange) return;
     menuBar()->setVisible(!isFullScreen());
+    // The room would see it over the full-screen picture.
+    if (roomHelp_ != nullptr) {
+        if (isFullScreen()) roomHelp_->Close();
+        RefreshKeyHelp();
+    }
     // The cursor would sit on the projected picture; the windowed view keeps it.
     cursor_->SetOn(isFullScreen());
     // With one screen the presenter view makes way for the full-screen picture.

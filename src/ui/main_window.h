@@ -10,6 +10,7 @@
 #include "show.h"
 
 class IdleCursor;
+class KeyHelp;
 class PresenterControl;
 class PresenterWindow;
 class QAction;
@@ -58,6 +59,9 @@ public:
     /// The quiz round's switches and countdown.
     [[nodiscard]] RoundControl& Round() { return *round_; }
 
+    /// The keys at a glance over the picture window (the presenter view has its own).
+    [[nodiscard]] KeyHelp& RoomHelp() { return *roomHelp_; }
+
     /// Acts on a presenter's key (see PresentKeyFor), wherever it was pressed; false when
     /// the key asks for nothing here.
     bool PresentKeyPressed(const QKeyEvent& event);
@@ -71,6 +75,8 @@ protected:
 
 private:
     void FormShow();
+    /// PresentKeyPressed's keys, the keys at a glance aside.
+    bool TakePresentKey(const QKeyEvent& event);
     void BuildMenu();
     QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, QAction* action);
     /// ツール, the end card: the settings window above the window the user works in.
@@ -82,6 +88,14 @@ private:
     void OpenPictureMenu();
     /// The picture's submenu of the quiz round's switches and countdown.
     QMenu* BuildQuizMenu();
+    /// ? and F1: the keys at a glance in the presenter view while it is in sight, else over
+    /// the picture window unless it is full screen (the room would see it); closes it when open.
+    /// False when it can be shown nowhere.
+    bool ToggleKeyHelp();
+    void CloseKeyHelp();
+    /// The open keys at a glance, told what the keys did.
+    void RefreshKeyHelp();
+    [[nodiscard]] bool KeyHelpOpen() const;
 
     PictureView* image1_ = nullptr;
     IdleCursor* cursor_ = nullptr;
@@ -90,6 +104,7 @@ private:
     QMenu* pictureMenu_ = nullptr;
     PresenterControl* presenter_ = nullptr;
     RoundControl* round_ = nullptr;
+    KeyHelp* roomHelp_ = nullptr;
     std::unique_ptr<ShowSession> session_;
     // Last, so that the worker stops calling back before anything else goes.
     std::unique_ptr<ShowRunner> runner_;

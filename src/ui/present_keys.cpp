@@ -41,6 +41,9 @@ PresentKey PresentKeyFor(const QKeyEvent& event) {
         return PresentKey::CountdownShorter;
     case Qt::Key_N:
         return PresentKey::Numbers;
+    case Qt::Key_Question:
+    case Qt::Key_F1:
+        return PresentKey::KeyHelp;
     case Qt::Key_Menu:
         // Not every platform turns the key into a context menu event of its own.
         return PresentKey::Menu;

@@ -20,6 +20,8 @@ enum class PresentKey {
     CountdownLonger,
     CountdownShorter,
     Numbers,
+    // The keys at a glance (key_help.h).
+    KeyHelp,
 };
 
 /// The presenter's keys, as remotes send them: Space, Right, Down, PageDown, Return and Enter
@@ -27,6 +29,7 @@ enum class PresentKey {
 /// Shift) enters it, Escape leaves it; B or "." blanks the area black, W white; P opens or
 /// closes the presenter view; the menu key opens the picture's menu. T starts, pauses and
 /// resumes the countdown, Shift+T switches "each question by itself"; + and - (also on the
-/// keypad) lengthen and shorten it; N switches the question numbers. Chords with Ctrl, Alt or
+/// keypad) lengthen and shorten it; N switches the question numbers. ? and F1 show the keys at a glance.
+/// Chords with Ctrl, Alt or
 /// Meta, and auto-repeats of a held key, ask for nothing.
 [[nodiscard]] PresentKey PresentKeyFor(const QKeyEvent& event);

@@ -14,6 +14,7 @@
 
 #include "fitted_pane.h"
 #include "fonts.h"
+#include "key_help.h"
 #include "note_pane.h"
 #include "presenter_overview.h"
 #include "window_relations.h"
@@ -107,6 +108,8 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
         overview_->Close();
         emit stepWanted(step);
     });
+    // Made last, over the overview too.
+    help_ = new KeyHelp(*this);
 
     tick_.setInterval(std::chrono::seconds(1));
     connect(&tick_, &QTimer::timeout, this, &PresenterWindow::Tick);
@@ -222,6 +225,8 @@ void PresenterWindow::contextMenuEvent(QContextMenuEvent* event) {
 bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int key = event.key();
+    // Esc closes the keys at a glance first, over whatever else is open.
+    if (key == Qt::Key_Escape && help_->IsOpen()) return false;
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         if (!event.isAutoRepeat() && digits_.size() < kMostDigits)
             SetDigits(digits_ + QChar('0' + (key - Qt::Key_0)));
@@ -287,6 +292,7 @@ void PresenterWindow::hideEvent(QHideEvent* event) {
     tick_.stop();
     // Out of sight, the view takes no keys: nothing typed or opened waits for its return.
     overview_->Close();
+    help_->Close();
     SetDigits({});
     now_->Drop();
     next_->Drop();

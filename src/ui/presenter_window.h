@@ -17,6 +17,7 @@
 class QCloseEvent;
 class QContextMenuEvent;
 class FittedPane;
+class KeyHelp;
 class NotePane;
 class PresenterOverview;
 class QKeyEvent;
@@ -51,6 +52,8 @@ public:
 
     /// The overview of the show's steps, over the view's other parts while it is open.
     [[nodiscard]] PresenterOverview& Overview() const { return *overview_; }
+    /// The keys at a glance, over every other part while it is open.
+    [[nodiscard]] KeyHelp& Help() const { return *help_; }
     /// The question number typed so far, empty when none.
     [[nodiscard]] const QString& Digits() const { return digits_; }
 
@@ -108,6 +111,7 @@ private:
     QLabel* elapsedLabel_ = nullptr;
     QLabel* digitsLabel_ = nullptr;
     PresenterOverview* overview_ = nullptr;
+    KeyHelp* help_ = nullptr;
     QString digits_;
     QLabel* countdown_ = nullptr;
     QLabel* question_ = nullptr;
