@@ -53,6 +53,10 @@ TEST_F(KeyHelpTest, OpensInTheViewWithTheSwitchesAsTheyAreAndFollowsThem) {
     EXPECT_TRUE(ViewHelp().isVisible());
     EXPECT_EQ(ViewHelp().geometry(), Form1().Presenter()->rect());
     EXPECT_FALSE(RoomHelp().isVisible()) << "the room sees nothing of it while the view is in sight";
+    // Its plate darkens the whole view, the light column beside the pictures too.
+    const QImage view = Form1().Presenter()->grab().toImage();
+    for (const QPoint at : {QPoint(view.width() - 5, view.height() - 5), QPoint(5, 5)})
+        EXPECT_LT(qGray(view.pixel(at)), 80) << at.x() << "," << at.y();
     EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("N")), QStringLiteral("オン"));
     EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("Shift+T")), QStringLiteral("オフ"));
     EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("+ -")), QStringLiteral("40 秒"));
