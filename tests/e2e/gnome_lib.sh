@@ -468,8 +468,7 @@ accept_folder() {
     if folder_message; then
       ((tries++ < 3)) || fail "the folder dialog did not take $1, typed three times"
       echo "the folder dialog did not take $1: typed again"
-      key Return
-      wait_until "the dialog's message to close" no_folder_message
+      dismiss_folder_message
       # Erased a key at a time: selected text would go to the primary selection, whose data
       # Qt's Wayland plugin keeps to the end of the process (a leak report under
       # AddressSanitizer).
@@ -492,6 +491,27 @@ folder_message() {
   windows_json | jq -e 'any(.[]; .name == "検索フォルダ指定" and .parent == "検索フォルダ指定")' >/dev/null
 }
 no_folder_message() { ! folder_message; }
+folder_message_focused() {
+  windows_json | jq -e 'any(.[]; .name == "検索フォルダ指定" and .parent == "検索フォルダ指定" and .focused)' >/dev/null
+}
+# dismiss_folder_message: OK on the dialog's message, once it has the keyboard (given to it if
+# the shell left it with the dialog, whose Return would only ask again).
+dismiss_folder_message() {
+  local deadline=$((SECONDS + 30))
+  while folder_message; do
+    ((SECONDS < deadline)) || fail "the dialog's message did not close"
+    if folder_message_focused; then
+      key Return
+      sleep 1
+    else
+      gnome_eval 'global.get_window_actors().map(a => a.meta_window)
+        .filter(w => w.get_title() === "検索フォルダ指定" && w.get_transient_for() &&
+                     w.get_transient_for().get_title() === "検索フォルダ指定")
+        .forEach(w => w.activate(global.get_current_time()))' >/dev/null || true
+      sleep 0.3
+    fi
+  done
+}
 # open_folder_dialog [KEY...]: "フォルダ指定" from 設定's list (or by those keys); waits until
 # the dialog has the keyboard.
 open_folder_dialog() {
