@@ -582,7 +582,10 @@ int Run(const std::string& mode, char** argv) {
     int shown = -1;
     auto rested_from = Clock::now();
     std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
-    for (int i = 0; i < count; ++i) {
+    // The overview's show is COUNT pictures; a program makes each thumbnail once, so it gets
+    // one click while they are made, after the first picture and a warm click.
+    const int clicks = mode == "overview" ? 3 : count;
+    for (int i = 0; i < clicks; ++i) {
         if (mode == "presenter" && i > 0 && view_open != (i % 2 == 1)) {
             screen.PressP();
             view_open = !view_open;

@@ -168,7 +168,9 @@ if row overview; then
   echo "${label}24 MP baseline, 60 pictures, a warm click and then one while the overview's thumbnails are made:"
   rm -f "$work/pairs.txt"
   for ((run = 0; run < ${SORIMBEL_XCLICK_OVERVIEW_RUNS:-5}; ++run)); do
-    SORIMBEL_XCLICK_PAIRS=$work/pairs.txt run_show "$work/big60" overview 3
+    # Colours repeat after 25 pictures: a step to a picture with its predecessor's patch is not
+    # seen, and that program's pair is lost.
+    SORIMBEL_XCLICK_PAIRS=$work/pairs.txt run_show "$work/big60" overview 60 || echo "  this program's pair was lost"
   done
   sort -g -k3 "$work/pairs.txt" | awk '{ r[NR] = $3; a[NR] = $1; b[NR] = $2; busy += $4 && $5 }
     END { m = int((NR + 1) / 2); printf "  while thumbnails are made, over the warm click before it: %.3fx (%.3f-%.3f) over %d pairs, the slot busy through %d of them\n", r[m], r[1], r[NR], NR, busy }'
