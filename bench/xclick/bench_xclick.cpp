@@ -12,7 +12,7 @@
 //   bench_xclick presenter WINDOW PID X Y FOLDER COUNT  the same, the presenter's view (P)
 //                                                       open for every other click
 //   bench_xclick countdown WINDOW PID X Y FOLDER COUNT  the same, a countdown (T) running for
-//                                                       every other click
+//                                                       every third click
 //   bench_xclick overview WINDOW PID X Y FOLDER COUNT   a warm click, then one while the presenter
 //                                                       view's overview (G) makes its thumbnails
 //   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right, and again as soon as its picture shows
@@ -562,7 +562,8 @@ int Run(const std::string& mode, char** argv) {
     std::vector<double> open_ms, closed_ms, pair_ratio;
     bool view_open = false;
     // The countdown's clicks: their last change with the countdown's corner read too.
-    std::vector<double> whole_ms;
+    std::vector<double> whole_ms, after_ms;
+    bool after_countdown = false;
     const Rect corner = mode == "countdown" ? screen.CountdownCorner() : Rect{};
     // The overview's click: the view it is opened in, and whether its thumbnails were still
     // being made as the click came and once its picture had settled.
@@ -591,8 +592,11 @@ int Run(const std::string& mode, char** argv) {
             view_open = !view_open;
         }
         if (mode == "countdown" && i > 0) {
-            // Started well before the click, so that it has ticked by then; the step ends it.
-            view_open = i % 2 == 1;
+            // In threes: the click after the one that ended a countdown, a warm click, then a
+            // click with a countdown started well before it (it has ticked by then); the step
+            // ends it. The countdown's click is set over the warm one just before it.
+            after_countdown = view_open;
+            view_open = i % 3 == 0;
             if (view_open) {
                 screen.PressT();
             }
@@ -662,7 +666,17 @@ int Run(const std::string& mode, char** argv) {
             eighths = FitScaleEighths(ReadPictureFile(file), PictureArea());
             scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, eighths));
         }
-        if ((mode == "presenter" || mode == "countdown") && i > 0) {
+        if (mode == "countdown" && i > 0) {
+            if (view_open) {
+                open_ms.push_back(seen.ms);
+                if (!closed_ms.empty()) {
+                    pair_ratio.push_back(open_ms.back() / closed_ms.back());
+                }
+            } else {
+                (after_countdown ? after_ms : closed_ms).push_back(seen.ms);
+            }
+        }
+        if (mode == "presenter" && i > 0) {
             (view_open ? open_ms : closed_ms).push_back(seen.ms);
             if (!view_open && i >= 2 && open_ms.size() == closed_ms.size()) {
                 pair_ratio.push_back(open_ms.back() / closed_ms.back());
@@ -690,9 +704,10 @@ int Run(const std::string& mode, char** argv) {
         PrintTimes("click, view closed", closed_ms);
         PrintRatio("click, presenter's view open", open_ms, closed_ms, pair_ratio);
     } else if (mode == "countdown") {
-        PrintTimes("click, no countdown", closed_ms);
-        PrintRatio("click, countdown running", open_ms, closed_ms, pair_ratio);
+        PrintTimes("warm click, no countdown", closed_ms);
+        PrintRatio("click, countdown running", open_ms, closed_ms, pair_ratio, "the warm click before it");
         PrintTimes("the same, its corner read too", whole_ms);
+        PrintTimes("the click after one that ended it", after_ms);
     } else if (mode == "overview") {
         if (ms.size() != 2) {
             std::fprintf(stderr, "the overview row takes 3 clicks\n");

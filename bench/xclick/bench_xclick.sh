@@ -126,7 +126,8 @@ show() {
 }
 
 echo "making the pictures..."
-if row warm || row held || row presenter || row countdown || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row warm || row held || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row countdown; then make_folder big16 6000 4000 0 16; fi
 if row overview; then make_folder big60 6000 4000 0 60; fi
 if row small; then make_folder small 1632 1224 0 12; fi
 if row cold; then
@@ -160,8 +161,8 @@ if row presenter; then
   show "$work/big" presenter 12
 fi
 if row countdown; then
-  echo "${label}24 MP baseline, a countdown running (T) for every other click:"
-  show "$work/big" countdown 12
+  echo "${label}24 MP baseline, a countdown running (T) for every third click:"
+  show "$work/big16" countdown 16
 fi
 if row overview; then
   # Not with SORIMBEL_XCLICK_BEFORE: the pairs of one program only.
