@@ -175,6 +175,10 @@ if row overview; then
   done
   sort -g -k3 "$work/pairs.txt" | awk '{ r[NR] = $3; a[NR] = $1; b[NR] = $2; busy += $4 && $5 }
     END { m = int((NR + 1) / 2); printf "  while thumbnails are made, over the warm click before it: %.3fx (%.3f-%.3f) over %d pairs, the slot busy through %d of them\n", r[m], r[1], r[NR], NR, busy }'
+  median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  warm_ms=$(cut -d' ' -f1 "$work/pairs.txt" | median)
+  busy_ms=$(cut -d' ' -f2 "$work/pairs.txt" | median)
+  echo "  medians: warm click $warm_ms ms, while thumbnails are made $busy_ms ms"
 fi
 if row small; then
   echo "${label}2 MP baseline:"
