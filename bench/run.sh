@@ -32,6 +32,8 @@ echo "== xclick/bench_xclick"
 if [ -n "$xserver" ]; then
   # Every row, the 4K full-screen ones (on a server of their own) included.
   bash bench/xclick/bench_xclick.sh build-bench build-bench-timing
+  echo "== xclick/countdown_cpu"
+  bash bench/xclick/countdown_cpu.sh build-bench
 else
   echo "Xvfb is not installed: the X-server click benchmark is skipped"
 fi

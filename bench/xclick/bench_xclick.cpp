@@ -11,6 +11,10 @@
 //   bench_xclick warm WINDOW PID X Y FOLDER COUNT       clicks, each once the program is idle
 //   bench_xclick presenter WINDOW PID X Y FOLDER COUNT  the same, the presenter's view (P)
 //                                                       open for every other click
+//   bench_xclick countdown WINDOW PID X Y FOLDER COUNT  the same, a countdown (T) running for
+//                                                       every third click
+//   bench_xclick overview WINDOW PID X Y FOLDER COUNT   a warm click, then one while the presenter
+//                                                       view's overview (G) makes its thumbnails
 //   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right, and again as soon as its picture shows
 //   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
 // SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
@@ -19,6 +23,9 @@
 // SORIMBEL_XCLICK_HOLD_MS: each click holds the button this long and is timed from its release.
 // SORIMBEL_XCLICK_AREA=WIDTHxHEIGHT: the program's picture area (831x612 unless full screen),
 // which the cold row's djpeg scale is chosen for.
+// SORIMBEL_XCLICK_VIEW=WINDOW: the presenter view, open, for the overview's G.
+// SORIMBEL_XCLICK_PAIRS=FILE: the overview row's pair ratio is appended there, one a line, so
+// that the script can gather the pairs of several programs.
 // SORIMBEL_XCLICK_FIGURES=FILE: each row's medians are also appended there, one "name value" a
 // line, for bench_xclick.sh to set two programs' figures side by side.
 
@@ -139,6 +146,14 @@ long StatusKiBOf(int pid, const char* field) {
     return -1;
 }
 
+/// A rectangle in a window's coordinates; empty by default.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class Screen {
 public:
     Screen(Window window, int x, int y) : display_(XOpenDisplay(nullptr)), window_(window), x_(x), y_(y) {
@@ -168,8 +183,9 @@ public:
         XDestroyImage(image);
         return pixel;
     }
-    /// All of the window's pixels as the server has them on screen (empty when it cannot say).
-    std::string Frame() {
+    /// All of the window's pixels as the server has them on screen (empty when it cannot say),
+    /// those of `masked` (window coordinates) set to zero.
+    std::string Frame(const Rect& masked = {}) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
             return {};
@@ -183,6 +199,13 @@ public:
             return {};
         }
         std::string bytes(image->data, static_cast<std::size_t>(image->bytes_per_line) * image->height);
+        const int pixel_bytes = image->bits_per_pixel / 8;
+        for (int y = std::max(0, masked.y); y < std::min(image->height, masked.y + masked.height); ++y) {
+            const int from = std::clamp(masked.x, 0, image->width);
+            const int to = std::clamp(masked.x + masked.width, 0, image->width);
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line + from * pixel_bytes,
+                        (to - from) * pixel_bytes, '\0');
+        }
         XDestroyImage(image);
         return bytes;
     }
@@ -221,6 +244,16 @@ public:
     }
     void PressRight() { Press(XK_Right); }
     void PressP() { Press(XK_p); }
+    void PressT() { Press(XK_t); }
+    /// G in the presenter view `view`: the keyboard given to it first, as a host's click would.
+    void PressGIn(Window view) {
+        XSetInputFocus(display_, view, RevertToParent, CurrentTime);
+        Press(XK_g);
+        XSync(display_, False);
+    }
+    /// The top right corner where the countdown is drawn: the window's right quarter and its
+    /// top quarter (the menu bar's end included), well beyond the plate's tenth of the height.
+    [[nodiscard]] Rect CountdownCorner() const { return {width_ - width_ / 4, 0, width_ / 4, height_ / 4}; }
     /// Moves the point read and clicked to the window's centre.
     void AimAtCentre() {
         x_ = width_ / 2;
@@ -283,22 +316,35 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
 /// From `seen` (the patch's first showing of the new picture), reads the whole window until
 /// it has not changed for kSettled; returns when its last state first showed: the patch's
 /// moment when the first whole read already had it, else the end of the read that first did.
-double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start) {
-    std::string last = screen.Frame();
+/// With `masked`, the pixels there are left out; `whole_ms` then gets when the whole window,
+/// those pixels included, last changed within the same reads.
+double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start, const Rect& masked = {},
+                 double* whole_ms = nullptr) {
+    std::string last = screen.Frame(masked);
+    std::string last_whole = whole_ms != nullptr ? screen.Frame() : std::string();
     double last_changed = seen.ms;
+    double whole_changed = seen.ms;
     auto since = Clock::now();
     while (Clock::now() - since < kSettled) {
-        std::string now = screen.Frame();
+        std::string now = screen.Frame(masked);
         if (now != last) {
             last = std::move(now);
             last_changed = MillisecondsSince(start);
             since = Clock::now();
+        }
+        if (whole_ms != nullptr) {
+            std::string whole = screen.Frame();
+            if (whole != last_whole) {
+                last_whole = std::move(whole);
+                whole_changed = MillisecondsSince(start);
+            }
         }
         if (Clock::now() - start > 20s) {
             std::fprintf(stderr, "the window never settled in 20 s\n");
             std::exit(1);
         }
     }
+    if (whole_ms != nullptr) *whole_ms = whole_changed;
     return last_changed;
 }
 
@@ -511,9 +557,22 @@ int Run(const std::string& mode, char** argv) {
 
     std::vector<double> ms, ratio, scaled_ratio, first_ms, first_ratio;
     int eighths = 0;
-    // The presenter's view: clicks with it open, without, and each open one over the next.
+    // The presenter's view (or the countdown): clicks with it open, without, and each open one
+    // over the next.
     std::vector<double> open_ms, closed_ms, pair_ratio;
     bool view_open = false;
+    // The countdown's clicks: their last change with the countdown's corner read too.
+    std::vector<double> whole_ms, after_ms;
+    bool after_countdown = false;
+    const Rect corner = mode == "countdown" ? screen.CountdownCorner() : Rect{};
+    // The overview's click: the view it is opened in, and whether its thumbnails were still
+    // being made as the click came and once its picture had settled.
+    const char* view = std::getenv("SORIMBEL_XCLICK_VIEW");
+    if (mode == "overview" && view == nullptr) {
+        std::fprintf(stderr, "the overview row needs SORIMBEL_XCLICK_VIEW\n");
+        return 2;
+    }
+    bool busy_at_click = false, busy_after = false;
     const char* base = std::getenv("SORIMBEL_XCLICK_BASE_KIB");
     const long base_hwm = base != nullptr ? std::atol(base) : StatusKiBOf(pid, "VmHWM:");
     long after_four_hwm = -1;
@@ -524,10 +583,23 @@ int Run(const std::string& mode, char** argv) {
     int shown = -1;
     auto rested_from = Clock::now();
     std::vector<std::pair<std::int64_t, std::int64_t>> timed_clicks;
-    for (int i = 0; i < count; ++i) {
+    // The overview's show is COUNT pictures; a program makes each thumbnail once, so it gets
+    // one click while they are made, after the first picture and a warm click.
+    const int clicks = mode == "overview" ? 3 : count;
+    for (int i = 0; i < clicks; ++i) {
         if (mode == "presenter" && i > 0 && view_open != (i % 2 == 1)) {
             screen.PressP();
             view_open = !view_open;
+        }
+        if (mode == "countdown" && i > 0) {
+            // In threes: the click after the one that ended a countdown, a warm click, then a
+            // click with a countdown started well before it (it has ticked by then); the step
+            // ends it. The countdown's click is set over the warm one just before it.
+            after_countdown = view_open;
+            view_open = i % 3 == 0;
+            if (view_open) {
+                screen.PressT();
+            }
         }
         if (floor && i > 0) {
             floor_ms.push_back(floor->Click());
@@ -538,6 +610,14 @@ int Run(const std::string& mode, char** argv) {
         screen.WaitPastDoubleClick();
         if (i == 0) {
             shown = PictureShowing(screen.Patch(), pictures);
+        }
+        if (mode == "overview" && i == 2) {
+            // The overview opens and asks for its 60 thumbnails; the click comes while the
+            // first of them are still being decoded.
+            const long before = CpuTicks(pid);
+            screen.PressGIn(std::strtoul(view, nullptr, 0));
+            std::this_thread::sleep_for(150ms);
+            busy_at_click = CpuTicks(pid) > before;
         }
         auto start = Clock::now();
         Seen seen;
@@ -555,10 +635,19 @@ int Run(const std::string& mode, char** argv) {
             seen = WaitForNewPicture(screen, shown, pictures, start);
         }
         shown = seen.picture;
-        seen.ms = SettledMs(screen, seen, start);
+        double whole = 0;
+        seen.ms = SettledMs(screen, seen, start, corner, mode == "countdown" ? &whole : nullptr);
+        if (mode == "countdown" && i > 0 && view_open) {
+            whole_ms.push_back(whole);
+        }
+        if (mode == "overview" && i == 2) {
+            const long settled = CpuTicks(pid);
+            std::this_thread::sleep_for(100ms);
+            busy_after = CpuTicks(pid) > settled;
+        }
         rested_from =
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(seen.ms));
-        const bool warm = mode == "warm" || mode == "presenter";
+        const bool warm = mode == "warm" || mode == "presenter" || mode == "countdown" || mode == "overview";
         if (mode == "warm" && i > 0) {
             timed_clicks.emplace_back(Nanoseconds(start),
                                       Nanoseconds(start) + static_cast<std::int64_t>(seen.ms * 1e6));
@@ -576,6 +665,16 @@ int Run(const std::string& mode, char** argv) {
         if (mode == "cold") {
             eighths = FitScaleEighths(ReadPictureFile(file), PictureArea());
             scaled_ratio.push_back(seen.ms / ScaledDjpegMs(file, eighths));
+        }
+        if (mode == "countdown" && i > 0) {
+            if (view_open) {
+                open_ms.push_back(seen.ms);
+                if (!closed_ms.empty()) {
+                    pair_ratio.push_back(open_ms.back() / closed_ms.back());
+                }
+            } else {
+                (after_countdown ? after_ms : closed_ms).push_back(seen.ms);
+            }
         }
         if (mode == "presenter" && i > 0) {
             (view_open ? open_ms : closed_ms).push_back(seen.ms);
@@ -604,6 +703,25 @@ int Run(const std::string& mode, char** argv) {
     } else if (mode == "presenter") {
         PrintTimes("click, view closed", closed_ms);
         PrintRatio("click, presenter's view open", open_ms, closed_ms, pair_ratio);
+    } else if (mode == "countdown") {
+        PrintTimes("warm click, no countdown", closed_ms);
+        PrintRatio("click, countdown running", open_ms, closed_ms, pair_ratio, "the warm click before it");
+        PrintTimes("the same, its corner read too", whole_ms);
+        PrintTimes("the click after one that ended it", after_ms);
+    } else if (mode == "overview") {
+        if (ms.size() != 2) {
+            std::fprintf(stderr, "the overview row takes 3 clicks\n");
+            return 1;
+        }
+        const double ratio = ms[1] / ms[0];
+        std::printf(
+            "  warm click %.1f ms, while thumbnails are made %.1f ms: %.3fx; thumbnails being made at the "
+            "click: %s, after its picture: %s\n",
+            ms[0], ms[1], ratio, busy_at_click ? "yes" : "no", busy_after ? "yes" : "no");
+        if (const char* pairs = std::getenv("SORIMBEL_XCLICK_PAIRS")) {
+            std::ofstream(pairs, std::ios::app)
+                << ms[0] << ' ' << ms[1] << ' ' << ratio << ' ' << busy_at_click << ' ' << busy_after << '\n';
+        }
     } else if (mode == "cold") {
         Print("the second of two steps back to back", ms, ratio, scaled_ratio, eighths);
     } else {
@@ -621,7 +739,9 @@ int main(int argc, char** argv) {
                       std::atoi(argv[6]));
         return 0;
     }
-    if ((mode == "warm" || mode == "presenter" || mode == "cold" || mode == "floor") && argc == 8) {
+    if ((mode == "warm" || mode == "presenter" || mode == "countdown" || mode == "overview" || mode == "cold" ||
+         mode == "floor") &&
+        argc == 8) {
         return Run(mode, argv + 2);
     }
     std::fprintf(stderr, "usage: see the top of bench_xclick.cpp\n");

@@ -6,11 +6,13 @@
 #   SORIMBEL_TIMING=ON, for where the time of a click goes
 # SORIMBEL_XCLICK_ROWS picks rows by name (default: all of them). A row named with "4k" at the
 # end is the same row on a 3840x2160 screen, the program full screen on it.
+# SORIMBEL_XCLICK_OVERVIEW_RUNS: how many fresh programs the overview row starts (5), one pair
+# of clicks each, since a program makes each thumbnail once.
 # SORIMBEL_XCLICK_BEFORE=PROGRAM: each row runs for that program too, just before the build's
 # own, and the two programs' figures are printed side by side with their ratio.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-rows=${SORIMBEL_XCLICK_ROWS:-warm held presenter small timing cold warm4k timing4k cold4k}
+rows=${SORIMBEL_XCLICK_ROWS:-warm held presenter countdown overview small timing cold warm4k timing4k cold4k}
 
 # The 1700-wide rows and the 4K rows each have a server of their own: this script runs once
 # for each that a chosen row needs, told which by SORIMBEL_XCLICK_SCREEN.
@@ -91,6 +93,14 @@ run_show() {
     shows "$form1" 1 1 $black && shows "$form1" 3838 2158 $black || fail "the picture area is not the whole screen"
   fi
   xdotool windowfocus --sync "$form1"
+  if [ "$2" = overview ]; then
+    # The presenter view, open beside the room's window (not over it) from the start card on.
+    xdotool key p
+    wait_until "the presenter view" visible_window 発表者ビュー
+    SORIMBEL_XCLICK_VIEW=$(visible_window 発表者ビュー)
+    export SORIMBEL_XCLICK_VIEW
+    xdotool windowfocus --sync "$form1"
+  fi
   "$measure" "$2" "$form1" "$pid" "$centre_x" "$centre_y" "$1" "$3"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -117,6 +127,8 @@ show() {
 
 echo "making the pictures..."
 if row warm || row held || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row countdown; then make_folder big16 6000 4000 0 16; fi
+if row overview; then make_folder big60 6000 4000 0 60; fi
 if row small; then make_folder small 1632 1224 0 12; fi
 if row cold; then
   make_folder cold_big 6000 4000 0 12
@@ -147,6 +159,26 @@ fi
 if row presenter; then
   echo "${label}24 MP baseline, the presenter's view open for every other click:"
   show "$work/big" presenter 12
+fi
+if row countdown; then
+  echo "${label}24 MP baseline, a countdown running (T) for every third click:"
+  show "$work/big16" countdown 16
+fi
+if row overview; then
+  # Not with SORIMBEL_XCLICK_BEFORE: the pairs of one program only.
+  echo "${label}24 MP baseline, 60 pictures, a warm click and then one while the overview's thumbnails are made:"
+  rm -f "$work/pairs.txt"
+  for ((run = 0; run < ${SORIMBEL_XCLICK_OVERVIEW_RUNS:-5}; ++run)); do
+    # Colours repeat after 25 pictures: a step to a picture with its predecessor's patch is not
+    # seen, and that program's pair is lost.
+    SORIMBEL_XCLICK_PAIRS=$work/pairs.txt run_show "$work/big60" overview 60 || echo "  this program's pair was lost"
+  done
+  sort -g -k3 "$work/pairs.txt" | awk '{ r[NR] = $3; a[NR] = $1; b[NR] = $2; busy += $4 && $5 }
+    END { m = int((NR + 1) / 2); printf "  while thumbnails are made, over the warm click before it: %.3fx (%.3f-%.3f) over %d pairs, the slot busy through %d of them\n", r[m], r[1], r[NR], NR, busy }'
+  median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  warm_ms=$(cut -d' ' -f1 "$work/pairs.txt" | median)
+  busy_ms=$(cut -d' ' -f2 "$work/pairs.txt" | median)
+  echo "  medians: warm click $warm_ms ms, while thumbnails are made $busy_ms ms"
 fi
 if row small; then
   echo "${label}2 MP baseline:"
