@@ -86,3 +86,24 @@ step() {
   last=$now
   shown+=("$last")
 }
+
+# For the Wayland desktops' libraries, which give `key`, `shift_tab`, `no_window` and
+# `is_focused`, all keyboard-driven as a user without a mouse works:
+# tick_both_and_start: from フォルダ指定 (where the focus is after the dialog), ticks 答あり and
+# タイトルあり and presses ▼.
+tick_both_and_start() {
+  key Tab Tab space Tab space
+  shift_tab
+  shift_tab
+  key space
+  wait_until "the settings window to hide" no_window 設定
+  wait_until "the main window to have the keyboard" is_focused Sorimbel
+}
+
+# start_plain_show: from フォルダ指定 (where the focus is after the dialog), ▼ with neither
+# option; waits until the main window has the keyboard.
+start_plain_show() {
+  key Tab space
+  wait_until "the settings window to hide" no_window 設定
+  wait_until "the main window to have the keyboard" is_focused Sorimbel
+}

@@ -289,25 +289,6 @@ choose_folder() {
   wait_until "the settings window to have the keyboard again" is_focused 設定
 }
 
-# tick_both_and_start: from フォルダ指定 (where the focus is after the dialog), ticks 答あり and
-# タイトルあり and presses ▼.
-tick_both_and_start() {
-  key Tab Tab space Tab space
-  shift_tab
-  shift_tab
-  key space
-  wait_until "the settings window to hide" no_window 設定
-  wait_until "the main window to have the keyboard" is_focused Sorimbel
-}
-
-# start_plain_show: from フォルダ指定 (where the focus is after the dialog), ▼ with neither
-# option; waits until the main window has the keyboard.
-start_plain_show() {
-  key Tab space
-  wait_until "the settings window to hide" no_window 設定
-  wait_until "the main window to have the keyboard" is_focused Sorimbel
-}
-
 # close_program: closes the main window as its close box does; the program must end, with
 # status 0.
 close_program() {
