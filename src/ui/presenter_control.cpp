@@ -58,6 +58,8 @@ void PresenterControl::Toggle() {
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
         connect(view_, &PresenterWindow::overviewWanted, this, [this] { Guarded([this] { OpenOverview(); }); });
         connect(view_, &PresenterWindow::stepWanted, this, [this](int step) { emit jumpWanted(step); });
+        connect(&view_->Overview(), &PresenterOverview::thumbnailsOutgrown, this,
+                [this] { Guarded([this] { AskThumbnails(); }); });
         connect(view_, &PresenterWindow::questionWanted, this, [this](int number) {
             const std::int32_t step = StepOfQuestion(show_, number);
             if (step >= 0) emit jumpWanted(step);
@@ -171,20 +173,14 @@ void PresenterControl::OpenOverview() {
         if (tile.card.isEmpty() && index >= 0) tile.picture = show_.FileList[static_cast<std::size_t>(index)];
         tiles.push_back(std::move(tile));
     }
-    PresenterOverview& overview = view_->Overview();
-    overview.Open(tiles, show_.SlidePos - 1);
+    view_->Overview().Open(std::move(tiles), show_.SlidePos - 1);
+    AskThumbnails();
+}
+
+void PresenterControl::AskThumbnails() {
     // The tiles in sight first, so that the first screen fills in before the rest.
-    std::vector<std::filesystem::path> paths;
-    std::vector<bool> asked(tiles.size(), false);
-    for (const int t : overview.TilesInSight()) {
-        asked[static_cast<std::size_t>(t)] = true;
-        paths.push_back(tiles[static_cast<std::size_t>(t)].picture);
-    }
-    for (std::size_t t = 0; t < tiles.size(); ++t) {
-        if (!asked[t]) paths.push_back(tiles[t].picture);
-    }
-    std::erase_if(paths, [](const std::filesystem::path& p) { return p.empty(); });
-    emit thumbnailsWanted(paths, overview.ThumbnailBox());
+    const PresenterOverview& overview = view_->Overview();
+    emit thumbnailsWanted(overview.PicturesWanted(), overview.ThumbnailBox());
 }
 
 void PresenterControl::ThumbnailArrived(const std::filesystem::path& path, const QImage& image) {

@@ -63,7 +63,8 @@ signals:
     void menuRequested(QPoint global);
     /// The host chose step `step` in the view (the overview, or a question's number).
     void jumpWanted(int step);
-    /// The overview opened and wants thumbnails of `paths`, first to last, fitted into `box`.
+    /// The overview opened, or grew, and wants thumbnails of `paths`, first to last, fitted
+    /// into `box`.
     void thumbnailsWanted(const std::vector<std::filesystem::path>& paths, QSize box);
 
 private:
@@ -72,6 +73,8 @@ private:
     void Closed();
     /// G or Tab in the view: the overview of the show running, the step on screen highlighted.
     void OpenOverview();
+    /// The open overview's thumbnails, at the size its tiles have now.
+    void AskThumbnails();
 
     QWidget& room_;
     PictureView& area_;

@@ -43,6 +43,7 @@ void PresenterOverview::Open(std::vector<OverviewTile> tiles, int current) {
     current_ = current;
     highlight_ = std::clamp(current, 0, std::max(0, TileCount() - 1));
     firstRow_ = 0;
+    thumbnailBox_ = ThumbnailBox();
     KeepInSight();
     show();
     raise();
@@ -146,6 +147,27 @@ QSize PresenterOverview::ThumbnailBox() const {
     return {qRound(kThumbnail.width() * pixels), qRound(kThumbnail.height() * pixels)};
 }
 
+std::vector<std::filesystem::path> PresenterOverview::PicturesWanted() const {
+    std::vector<std::filesystem::path> paths;
+    std::vector<bool> asked(tiles_.size(), false);
+    for (const int t : TilesInSight()) {
+        asked[static_cast<std::size_t>(t)] = true;
+        paths.push_back(tiles_[static_cast<std::size_t>(t)].picture);
+    }
+    for (std::size_t t = 0; t < tiles_.size(); ++t) {
+        if (!asked[t]) paths.push_back(tiles_[t].picture);
+    }
+    // A card has no picture.
+    std::erase_if(paths, [](const std::filesystem::path& p) { return p.empty(); });
+    return paths;
+}
+
+QImage PresenterOverview::Thumbnail(int tile) const {
+    if (tile < 0 || tile >= TileCount()) return {};
+    const auto thumbnail = thumbnails_.find(tiles_[static_cast<std::size_t>(tile)].picture);
+    return thumbnail != thumbnails_.end() ? thumbnail->second : QImage();
+}
+
 std::vector<int> PresenterOverview::TilesInSight() const {
     std::vector<int> tiles;
     const int first = firstRow_ * kColumns;
@@ -243,4 +265,10 @@ void PresenterOverview::wheelEvent(QWheelEvent* event) {
 void PresenterOverview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     KeepInSight();
+    // Only growth: thumbnails made larger are drawn smaller as they are.
+    const QSize box = ThumbnailBox();
+    if (open_ && (box.width() > thumbnailBox_.width() || box.height() > thumbnailBox_.height())) {
+        thumbnailBox_ = thumbnailBox_.expandedTo(box);
+        emit thumbnailsOutgrown();
+    }
 }

@@ -47,6 +47,10 @@ public:
 
     /// The device pixels a thumbnail fills at the overview's present size.
     [[nodiscard]] QSize ThumbnailBox() const;
+    /// The tiles' pictures to make thumbnails of, those on the first screen first.
+    [[nodiscard]] std::vector<std::filesystem::path> PicturesWanted() const;
+    /// The thumbnail tile `tile` shows; null while it has none.
+    [[nodiscard]] QImage Thumbnail(int tile) const;
     /// The tiles on the overview's first screen as it opens (the highlight's), first to last.
     [[nodiscard]] std::vector<int> TilesInSight() const;
     [[nodiscard]] int TileCount() const { return static_cast<int>(tiles_.size()); }
@@ -59,6 +63,9 @@ public:
 signals:
     /// Enter or a click on tile `step`.
     void chosen(int step);
+    /// The overview grew while open (the view went full screen): its thumbnails, made for a
+    /// smaller ThumbnailBox, would be blurred; they are wanted again.
+    void thumbnailsOutgrown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,4 +87,6 @@ private:
     int highlight_ = 0;
     int current_ = -1;
     int firstRow_ = 0;
+    /// The largest ThumbnailBox since it opened: what its thumbnails are made for.
+    QSize thumbnailBox_;
 };

@@ -72,16 +72,18 @@ void ShowRunner::AskThumbnails(const std::vector<std::filesystem::path>& paths, 
     std::vector<std::filesystem::path> missing;
     for (const std::filesystem::path& path : paths) {
         const auto made = thumbnails_.find(path);
-        if (made == thumbnails_.end()) {
-            if (std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
-        } else {
-            emit thumbnailArrived(path, made->second);
-        }
+        if (made != thumbnails_.end()) emit thumbnailArrived(path, made->second.image);
+        // One made for a smaller box would only be blown up: it stands in until it is made
+        // again. One made larger is drawn smaller, never made again.
+        const bool covers = made != thumbnails_.end() && made->second.box.width() >= box.width() &&
+                            made->second.box.height() >= box.height();
+        if (!covers && std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
     }
     if (missing.empty()) {
         worker_.CancelThumbnails();
         return;
     }
+    thumbnailBox_ = box;
     worker_.Thumbnails(std::move(missing), box);
 }
 
@@ -175,7 +177,7 @@ void ShowRunner::OnWorkerNews() {
         ahead_->WorkerNews();
         // Last: the overview is for the host, after whatever the room sees.
         for (PictureWorker::Thumbnail& made : worker_.TakeThumbnails()) {
-            thumbnails_[made.path] = made.image;
+            thumbnails_[made.path] = {made.image, thumbnailBox_};
             emit thumbnailArrived(made.path, made.image);
         }
     });

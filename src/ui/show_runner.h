@@ -125,8 +125,15 @@ private:
     std::optional<PictureWorker::StepLoad> stepLoad_;
     QString shownNote_;
     DecodeAhead* ahead_ = nullptr;
+    /// A thumbnail made, and the box it was made for.
+    struct MadeThumbnail {
+        QImage image;
+        QSize box;
+    };
     /// The thumbnails made for this show, kept until a rescan.
-    std::map<std::filesystem::path, QImage> thumbnails_;
+    std::map<std::filesystem::path, MadeThumbnail> thumbnails_;
+    /// The box of the thumbnails the worker was asked for last (it drops those of any other).
+    QSize thumbnailBox_;
     // Last, so that its worker stops calling back before anything else goes.
     PictureWorker worker_;
 };

@@ -238,6 +238,42 @@ TEST_F(OverviewTest, TheAnswersCardIsATileOfItsOwnAndAJumpThereDrawsOnlyTheCard)
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
+TEST_F(OverviewTest, ThumbnailsAreMadeAgainWhenTheTilesGrowAndNeverWhenTheyShrink) {
+    // 4:3 pictures in 132 x 80 tiles at the designed size: 106 x 80.
+    StartAndOpen(3, false);
+    const auto allOfHeight = [this](int height) {
+        for (int t = 0; t < Overview().TileCount(); ++t)
+            if (Overview().Thumbnail(t).height() != height) return false;
+        return true;
+    };
+    Key(Qt::Key_G);
+    ASSERT_TRUE(Eventually([&] { return allOfHeight(80); })) << Overview().Thumbnail(0).height();
+
+    // The view grows (full screen) with the overview open: twice the size, made again.
+    View().resize(1440, 840);
+    ASSERT_TRUE(Eventually([&] { return allOfHeight(160); })) << Overview().Thumbnail(0).height();
+    EXPECT_EQ(Overview().Thumbnail(0).width(), 213);
+
+    // Opened at the small size again: the larger ones at once, drawn smaller.
+    Key(Qt::Key_G);
+    View().resize(720, 420);
+    ASSERT_TRUE(Eventually([this] { return View().width() == 720; }));
+    Key(Qt::Key_G);
+    EXPECT_TRUE(allOfHeight(160)) << Overview().Thumbnail(0).height();
+    QTest::qWait(100);
+    EXPECT_TRUE(allOfHeight(160)) << "made again smaller";
+
+    // Opened after the view grew further: those made stand in until the larger ones come.
+    Key(Qt::Key_G);
+    View().resize(2160, 1260);
+    ASSERT_TRUE(Eventually([this] { return View().width() == 2160; }));
+    Key(Qt::Key_G);
+    for (int t = 0; t < Overview().TileCount(); ++t) EXPECT_TRUE(Overview().HasThumbnail(t)) << t;
+    ASSERT_TRUE(Eventually([&] { return allOfHeight(240); })) << Overview().Thumbnail(0).height();
+    EXPECT_FALSE(RoomShowsTheOverview());
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(OverviewTest, TheRoomsWindowAndAViewOutOfSightTakeNoneOfItsKeys) {
     StartAndOpen(6, false);
     for (const Qt::Key key : {Qt::Key_G, Qt::Key_Tab, Qt::Key_3}) QTest::keyClick(&Form1(), key);
