@@ -107,3 +107,175 @@ start_plain_show() {
   wait_until "the settings window to hide" no_window 設定
   wait_until "the main window to have the keyboard" is_focused Sorimbel
 }
+
+# For the Wayland desktops' libraries, which give `shot`, `colour_on`, `key` and `focus`: the
+# host's own parts of the presenter view (the overview, the notes, the keys at a glance), and
+# the room's output, which never shows any of them.
+
+# A host note, in Japanese as a host writes it.
+host_note='答：富士山（３７７６ｍ）
+出典：国土地理院の資料より'
+# notes_quiz DIR: pictures 1.jpg to 4.jpg in the sample quiz's colours 1 to 4 (so that
+# `picture_on` names them by their number); 1 to 3 have the same note beside them, written by
+# three editors: in Shift_JIS (CP932), in UTF-8 with a BOM, and in UTF-8 without; 4 has none.
+notes_quiz() {
+  local i
+  mkdir -p "$1"
+  for i in 1 2 3 4; do convert -size 800x600 "xc:rgb(${quiz_colours[i]})" -quality 95 "$1/$i.jpg"; done
+  printf '%s\n' "$host_note" | iconv -f UTF-8 -t CP932 >"$1/1.txt"
+  ! iconv -f UTF-8 -t UTF-8 <"$1/1.txt" >/dev/null 2>&1 || fail "the CP932 note is valid UTF-8: it tests nothing"
+  { printf '\xef\xbb\xbf'; printf '%s\n' "$host_note"; } >"$1/2.txt"
+  printf '%s\n' "$host_note" >"$1/3.txt"
+}
+
+# view_part SHOT X Y W H: the geometry ("WxH+X+Y") of a part of the presenter view, placed at
+# (X, Y, W, H) in the view's designed 720x420, in SHOT, a shot of the output the view fills:
+# the parts grow with the view and keep centred (PresenterWindow::Lay).
+view_part() {
+  local size
+  size=$(identify -format '%w %h' "$1") || return 1
+  awk -v size="$size" -v x="$2" -v y="$3" -v w="$4" -v h="$5" 'BEGIN {
+    split(size, s, " "); scale = s[1] / 720; if (s[2] / 420 < scale) scale = s[2] / 420; if (scale < 1) scale = 1
+    ox = int((s[1] - int(720 * scale + 0.5)) / 2); oy = int((s[2] - int(420 * scale + 0.5)) / 2)
+    printf "%dx%d+%d+%d\n", int(w * scale + 0.5), int(h * scale + 0.5), ox + int(x * scale + 0.5), oy + int(y * scale + 0.5) }'
+}
+# The view's parts while a show has notes: the room's picture, and the note under it.
+view_now_with_notes=(10 10 480 280)
+view_now_note=(10 298 480 112)
+
+# view_mirrors OUTPUT PICTURE: the presenter view on OUTPUT shows the sample picture PICTURE as
+# the one on screen; the shot stays in $work/view.png.
+view_mirrors() {
+  local part x y
+  shot "$1" "$work/view.png" || return 1
+  part=$(view_part "$work/view.png" "${view_now_with_notes[@]}") || return 1
+  IFS='x+' read -r w h x y <<<"$part"
+  [ "$(quiz_picture "$(pixel_of "$work/view.png" $((x + w / 2)) $((y + h / 2)))")" = "$2" ]
+}
+# note_pane OUTPUT PICTURE FILE: once the view on OUTPUT shows PICTURE as the one on screen,
+# its note pane as drawn, into FILE.
+note_pane() {
+  wait_until "picture $2 in the presenter view" view_mirrors "$1" "$2"
+  # The note is set with the picture; a moment for the view to have drawn both.
+  sleep 0.5
+  shot "$1" "$work/view.png" || fail "no shot of $1"
+  convert "$work/view.png" -crop "$(view_part "$work/view.png" "${view_now_note[@]}")" +repage "$3"
+}
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
+# The overview's own colour, over the whole view (PresenterOverview); and the keys' colour in
+# the keys at a glance (KeyHelp), which nothing else in the view draws.
+overview_colour=28,36,48
+overview_on() { shows_on "$1" 2 2 "$overview_colour"; }
+no_overview_on() { ! overview_on "$1"; }
+key_help_on() {
+  local count
+  shot "$1" "$work/help.png" || return 1
+  count=$(convert "$work/help.png" -alpha off -fuzz 12% -fill black +opaque 'rgb(255,220,120)' \
+    -fill white -opaque 'rgb(255,220,120)' -format '%[fx:int(mean*w*h)]' info:) || return 1
+  ((count > 200))
+}
+no_key_help_on() { ! key_help_on "$1"; }
+
+# record_room OUTPUT: shots of OUTPUT one after another, as fast as the desktop makes them, into
+# $work/room/, until stop_recording_room (or the end of the test, which takes $work away).
+record_room() {
+  mkdir -p "$work/room"
+  rm -f "$work/room.stop"
+  (
+    n=0
+    while [ -d "$work/room" ] && [ ! -e "$work/room.stop" ]; do
+      if shot "$1" "$work/room/$(printf %06d "$n").png" 2>/dev/null; then n=$((n + 1)); fi
+    done
+  ) &
+  room_recorder=$!
+}
+stop_recording_room() {
+  touch "$work/room.stop"
+  wait "$room_recorder" || true
+}
+# room_frames_only REFERENCE...: every frame recorded is, to the pixel, one of the REFERENCE
+# shots of the room's output (each of the show's pictures as it shows them).
+room_frames_only() {
+  local frames signatures frame signature
+  frames=$(find "$work/room" -name '*.png' | wc -l)
+  ((frames >= 20)) || fail "only $frames shots of the room's output were made"
+  signatures=$(identify -format '%#\n' "$@") || fail "the reference shots are not readable"
+  while read -r frame signature; do
+    if ! grep -qx "$signature" <<<"$signatures"; then
+      cp "$frame" "${TMPDIR:-/tmp}/sorimbel-e2e-failure-room-frame.png"
+      fail "the room's output showed something other than the show's pictures in $(basename "$frame") of $frames shots (at ${TMPDIR:-/tmp}/sorimbel-e2e-failure-room-frame.png)"
+    fi
+  done < <(identify -format '%d/%f %#\n' "$work"/room/*.png)
+  echo "the room's output: $frames shots, each one of the show's pictures"
+}
+
+# The story of the host's parts, told alike on every desktop; the keyboard is the presenter
+# view's, full screen on PRESENTER, the show full screen on ROOM, on the show's first picture.
+# notes_beside_pictures ROOM PRESENTER: steps through the show of `notes_quiz`, keeping a shot
+# of each picture on ROOM in $work/refs/ (for room_frames_only) and the note pane the view
+# draws beside it; the notes read alike in each encoding, and the view shows them.
+notes_beside_pictures() {
+  local k
+  mkdir -p "$work/refs"
+  for k in 1 2 3 4; do
+    ((k == 1)) || step "$1"
+    shot "$1" "$work/refs/${shown[k - 1]}.png" || fail "no shot of $1"
+    note_pane "$2" "${shown[k - 1]}" "$work/note-${shown[k - 1]}.png"
+  done
+  echo "shown: ${shown[*]}"
+  same_image "$work/note-1.png" "$work/note-3.png" || fail "the Shift_JIS note does not read as the UTF-8 one"
+  same_image "$work/note-2.png" "$work/note-3.png" || fail "the note with a BOM does not read as the one without"
+  ! same_image "$work/note-3.png" "$work/note-4.png" || fail "the view shows no note beside the pictures that have one"
+}
+# jumps_from_the_view ROOM PRESENTER: from the last of the four pictures, the overview (G)
+# opens in the view, two to the left and Enter take the room to the second picture; 4 and
+# Enter to question 4 (in a plain show every picture is a question); G, Home and Enter to the
+# first.
+jumps_from_the_view() {
+  key g
+  wait_until "the overview in the presenter view" overview_on "$2"
+  key Left Left Return
+  wait_until "the jump to the second picture" shows_other_than "${shown[3]}" "$1" 640 40
+  [ "$now" = "${shown[1]}" ] || fail "the overview's jump went to picture $now, not ${shown[1]}"
+  wait_until "the overview to close" no_overview_on "$2"
+  key 4 Return
+  wait_until "the jump to question 4" shows_other_than "${shown[1]}" "$1" 640 40
+  [ "$now" = "${shown[3]}" ] || fail "question 4 is picture ${shown[3]}, not $now"
+  key g Home Return
+  wait_until "the jump to the first picture" shows_other_than "${shown[3]}" "$1" 640 40
+  [ "$now" = "${shown[0]}" ] || fail "the overview's first tile went to picture $now, not ${shown[0]}"
+}
+# key_help_in_the_view ROOM PRESENTER: ? opens the keys at a glance over the view and ? closes
+# them; F1 opens them and Esc closes them, leaving the show full screen.
+key_help_in_the_view() {
+  no_key_help_on "$2" || fail "the keys at a glance are open before ?"
+  key question
+  wait_until "the keys at a glance in the view" key_help_on "$2"
+  key question
+  wait_until "the keys at a glance to close" no_key_help_on "$2"
+  key F1
+  wait_until "the keys at a glance by F1" key_help_on "$2"
+  key Escape
+  wait_until "the keys at a glance to close by Esc" no_key_help_on "$2"
+  is_fullscreen_on Sorimbel "$1" || fail "Esc took the show out of full screen with the keys at a glance open"
+}
+# keys_of_the_view_change_nothing SCREEN: the show full screen on the only screen, where the
+# view is out of sight: G, Tab, digits, ? and F1 change nothing on SCREEN (recorded meanwhile),
+# and Enter after a number is the step it always is there: the next picture, not question 1
+# (the one on screen).
+keys_of_the_view_change_nothing() {
+  shot "$1" "$work/picture.png" || fail "no shot of $1"
+  record_room "$1"
+  key g 2 Tab
+  key question F1 3 4
+  sleep 1
+  no_window 発表者ビュー || fail "the presenter view came over the full-screen picture: $(windows_json)"
+  unchanged_since "$1" "$work/picture.png" || fail "the keys for the presenter view changed the room's picture"
+  key 1 Return
+  wait_until "the next picture" shows_other_than "$last" "$1" 640 40
+  shot "$1" "$work/second.png" || fail "no shot of $1"
+  stop_recording_room
+  room_frames_only "$work/picture.png" "$work/second.png"
+  alone_on "$1" Sorimbel || fail "another window is on the output: $(windows_json)"
+}

@@ -391,16 +391,17 @@ output_rect() {
   gnome_eval 'global.sorimbelTests.outputs()' | jq -r --arg o "$1" '.[] | select(.name == $o) | "\(.x) \(.y) \(.w) \(.h)"' | grep .
 }
 
-# shot OUTPUT FILE: a screenshot of one output (the shell writes it, as the session's user).
+# shot OUTPUT FILE: a screenshot of one output (the shell writes it, as the session's user,
+# into a file of the caller's own: a test may shoot in the background meanwhile).
 shot() {
-  local rect reply
+  local rect reply file=$SORIMBEL_GNOME_DIR/shots/shot-$BASHPID.png
   rect=$(output_rect "$1") || return 1
   read -r x y w h <<<"$rect"
   reply=$(dbus-send --session --print-reply=literal --dest=org.gnome.Shell /org/gnome/Shell/Screenshot \
     org.gnome.Shell.Screenshot.ScreenshotArea "int32:$x" "int32:$y" "int32:$w" "int32:$h" boolean:false \
-    "string:$SORIMBEL_GNOME_DIR/shots/shot.png") || return 1
+    "string:$file") || return 1
   [[ $reply == *'boolean true'* ]] || return 1
-  mv "$SORIMBEL_GNOME_DIR/shots/shot.png" "$2"
+  mv "$file" "$2"
 }
 
 # colour_on OUTPUT X Y: "r,g,b" of that pixel of the output.
@@ -422,8 +423,10 @@ unchanged_since() {
   [ "$(compare -metric AE "$2" "$work/now.png" null: 2>&1)" = 0 ]
 }
 
-# activate TITLE: brings the window forward with the keyboard, as a click on it would.
+# activate TITLE: brings the window forward with the keyboard, as a click on it would; focus is
+# its name in the other desktops' libraries.
 activate() { gnome_eval "global.sorimbelTests.activate($(jq -n --arg t "$1" '$t'))" >/dev/null; }
+focus() { activate "$1"; }
 
 # A fresh home and runtime folder: the program must keep nothing there. It gets the session's
 # bus, as on a GNOME desktop.

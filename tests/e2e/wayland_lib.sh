@@ -153,6 +153,8 @@ has_window() { window name "$1" >/dev/null; }
 no_window() { ! has_window "$1"; }
 window_on() { [ "$(window output "$1")" = "$2" ]; }
 focused_window() { windows_json | jq -r '.[] | select(.focused) | .name'; }
+# focus TITLE: gives the window the keyboard, as a click on it would.
+focus() { swaymsg "[title=\"^$1\$\"] focus" >/dev/null; }
 is_focused() { [ "$(focused_window)" = "$1" ]; }
 not_fullscreen() { [ "$(window fullscreen "$1")" = false ]; }
 inhibits_idle() { [ "$(window inhibit "$1")" = true ]; }
