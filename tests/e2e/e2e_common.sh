@@ -178,11 +178,13 @@ key_help_on() {
 no_key_help_on() { ! key_help_on "$1"; }
 
 # record_room OUTPUT: shots of OUTPUT one after another, as fast as the desktop makes them, into
-# $work/room/, until stop_recording_room (or the end of the test, which takes $work away).
+# $work/room/, until stop_recording_room (or the end of the test, which takes $work away). A
+# library whose shots go through one helper gives the recorder its own (`own_shots`).
 record_room() {
   mkdir -p "$work/room"
   rm -f "$work/room.stop"
   (
+    if declare -F own_shots >/dev/null; then own_shots; fi
     n=0
     while [ -d "$work/room" ] && [ ! -e "$work/room.stop" ]; do
       if shot "$1" "$work/room/$(printf %06d "$n").png" 2>/dev/null; then n=$((n + 1)); fi
@@ -190,7 +192,13 @@ record_room() {
   ) &
   room_recorder=$!
 }
+# stop_recording_room: once three more shots are made, so that what the last key did is in
+# them however slowly a busy desktop makes them.
+room_shots() { find "$work/room" -name '*.png' | wc -l; }
 stop_recording_room() {
+  local made
+  made=$(room_shots)
+  wait_until "three more shots of the room's output" eval '(($(room_shots) >= made + 3))'
   touch "$work/room.stop"
   wait "$room_recorder" || true
 }
@@ -198,8 +206,7 @@ stop_recording_room() {
 # shots of the room's output (each of the show's pictures as it shows them).
 room_frames_only() {
   local frames signatures frame signature
-  frames=$(find "$work/room" -name '*.png' | wc -l)
-  ((frames >= 20)) || fail "only $frames shots of the room's output were made"
+  frames=$(room_shots)
   signatures=$(identify -format '%#\n' "$@") || fail "the reference shots are not readable"
   while read -r frame signature; do
     if ! grep -qx "$signature" <<<"$signatures"; then

@@ -106,11 +106,15 @@ trap e2e_cleanup EXIT
 # One client of KWin's session bus for the whole test (the program has no bus): ask_kwin
 # REQUEST... sends it a request (kwin/kwin_bus.cpp) and succeeds when it is done.
 start_bus_helper() {
-  mkfifo "$work/bus.in" "$work/bus.out"
-  DBUS_SESSION_BUS_ADDRESS=$SORIMBEL_KWIN_BUS "$SORIMBEL_KWIN_HELPERS/kwin_bus" <"$work/bus.in" >"$work/bus.out" &
+  local name=$work/bus${1:-}
+  mkfifo "$name.in" "$name.out"
+  DBUS_SESSION_BUS_ADDRESS=$SORIMBEL_KWIN_BUS "$SORIMBEL_KWIN_HELPERS/kwin_bus" <"$name.in" >"$name.out" &
   bus_helper_pid=$!
-  exec 6>"$work/bus.in" 5<"$work/bus.out"
+  exec 6>"$name.in" 5<"$name.out"
 }
+# own_shots: a helper of its own for a subshell that shoots in the background (record_room),
+# as the helper answers one caller at a time; it ends with the subshell.
+own_shots() { start_bus_helper "-$BASHPID"; }
 ask_kwin() {
   [ -n "$bus_helper_pid" ] || return 1
   local reply

@@ -84,6 +84,10 @@ static int char_key(char c, unsigned* code, int* shifted) {
 }
 
 static int key_code(const char* name, unsigned* code, int* shifted) {
+    /* A character by its X name, as wtype and the shell take it. */
+    if (strcmp(name, "question") == 0) {
+        return char_key('?', code, shifted);
+    }
     for (size_t i = 0; i < sizeof named_keys / sizeof named_keys[0]; ++i) {
         if (strcmp(name, named_keys[i].name) == 0) {
             *code = named_keys[i].code;
