@@ -146,7 +146,7 @@ view_now_note=(10 298 480 112)
 # view_mirrors OUTPUT PICTURE: the presenter view on OUTPUT shows the sample picture PICTURE as
 # the one on screen; the shot stays in $work/view.png.
 view_mirrors() {
-  local part x y
+  local part x y w h
   shot "$1" "$work/view.png" || return 1
   part=$(view_part "$work/view.png" "${view_now_with_notes[@]}") || return 1
   IFS='x+' read -r w h x y <<<"$part"
@@ -240,17 +240,19 @@ notes_beside_pictures() {
 # Enter to question 4 (in a plain show every picture is a question); G, Home and Enter to the
 # first.
 jumps_from_the_view() {
+  local x
+  x=$(($(window w Sorimbel) / 2))
   key g
   wait_until "the overview in the presenter view" overview_on "$2"
   key Left Left Return
-  wait_until "the jump to the second picture" shows_other_than "${shown[3]}" "$1" 640 40
+  wait_until "the jump to the second picture" shows_other_than "${shown[3]}" "$1" "$x" 40
   [ "$now" = "${shown[1]}" ] || fail "the overview's jump went to picture $now, not ${shown[1]}"
   wait_until "the overview to close" no_overview_on "$2"
   key 4 Return
-  wait_until "the jump to question 4" shows_other_than "${shown[1]}" "$1" 640 40
+  wait_until "the jump to question 4" shows_other_than "${shown[1]}" "$1" "$x" 40
   [ "$now" = "${shown[3]}" ] || fail "question 4 is picture ${shown[3]}, not $now"
   key g Home Return
-  wait_until "the jump to the first picture" shows_other_than "${shown[3]}" "$1" 640 40
+  wait_until "the jump to the first picture" shows_other_than "${shown[3]}" "$1" "$x" 40
   [ "$now" = "${shown[0]}" ] || fail "the overview's first tile went to picture $now, not ${shown[0]}"
 }
 # key_help_in_the_view ROOM PRESENTER: ? opens the keys at a glance over the view and ? closes
@@ -280,7 +282,7 @@ keys_of_the_view_change_nothing() {
   no_window 発表者ビュー || fail "the presenter view came over the full-screen picture: $(windows_json)"
   unchanged_since "$1" "$work/picture.png" || fail "the keys for the presenter view changed the room's picture"
   key 1 Return
-  wait_until "the next picture" shows_other_than "$last" "$1" 640 40
+  wait_until "the next picture" shows_other_than "$last" "$1" $(($(window w Sorimbel) / 2)) 40
   shot "$1" "$work/second.png" || fail "no shot of $1"
   stop_recording_room
   room_frames_only "$work/picture.png" "$work/second.png"
