@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include "main_window.h"
+#include "picture_view.h"
+#include "presenter_window.h"
+#include "reveal_control.h"
+#include "step_roles.h"
+#include "ui_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Writes a picture of 2-pixel grains of every brightness: each stage of a reveal (a detail,
+/// tiles, blocks, a blur) looks unlike the whole, and its detail is lost in a fit but not in
+/// a decode from the file.
+void WriteGrainJpeg(const fs::path& path, QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
+    for (int y = 0; y < size.height(); y += 2) {
+        for (int x = 0; x < size.width(); x += 2) {
+            state = state * 1664525u + 1013904223u;
+            const int v = static_cast<int>(state >> 24);
+            const QRgb grain = qRgb(v, 255 - v, (v * 7) & 255);
+            for (int dy = 0; dy < 2 && y + dy < size.height(); ++dy)
+                for (int dx = 0; dx < 2 && x + dx < size.width(); ++dx) image.setPixel(x + dx, y + dy, grain);
+        }
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG", 95));
+}
+
+/// The mean difference per channel between two images of one size; large when unlike.
+double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); row += 3) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int i = 0; i < x.width(); i += 3) {
+            sum += std::abs(qRed(p[i]) - qRed(q[i])) + std::abs(qGreen(p[i]) - qGreen(q[i])) +
+                   std::abs(qBlue(p[i]) - qBlue(q[i]));
+        }
+    }
+    return sum / (3.0 * ((x.height() + 2) / 3) * ((x.width() + 2) / 3));
+}
+
+class RevealTest : public WindowsTest {
+protected:
+    /// A show over `pictures` grain pictures, started; the start card is on screen.
+    void Start(int pictures, bool pairs, bool titled) {
+        for (int i = 0; i < pictures; ++i)
+            WriteGrainJpeg(Dir() / ("p" + std::to_string(i) + ".jpg"), {1600, 1200}, i);
+        ChooseAndScan(Dir());
+        CheckBox(1).setChecked(pairs);
+        CheckBox(2).setChecked(titled);
+        Click(Button(2));
+        ASSERT_TRUE(ShowState().ShowRunning);
+    }
+    RevealControl& Reveals() { return Form1().Reveals(); }
+    /// The stage the room sees is unlike the whole picture.
+    [[nodiscard]] bool Covered(const QImage& painted) { return MeanDifference(painted, Image1().WholeImage()) > 12; }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&Form1(), key, modifiers);
+        WaitForStep();
+        QApplication::processEvents();
+    }
+};
+
+/// Every frame the room's area paints.
+struct Frames {
+    explicit Frames(PictureView& area) : area_(area) {
+        connection_ = QObject::connect(&area, &PictureView::painted, [this] {
+            frames.push_back({area_.PaintedImage(), area_.WholeImage(), area_.Cover().Whole()});
+        });
+    }
+    ~Frames() { QObject::disconnect(connection_); }
+    struct Frame {
+        QImage painted;
+        QImage whole;
+        bool coverWhole;
+    };
+    std::vector<Frame> frames;
+
+private:
+    PictureView& area_;
+    QMetaObject::Connection connection_;
+};
+
+TEST_F(RevealTest, ARoundShowsEveryQuestionCoveredFromItsFirstFrameAndStageByStageThenTheShowGoesOn) {
+    Start(5, true, true);  // a title and two pairs
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    ASSERT_TRUE(Reveals().Round());
+    for (const RevealWay way : {RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks, RevealWay::Blur}) {
+        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        Reveals().SetWay(way);
+        ClickImage1();  // the title: never covered
+        ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).kind, StepRole::Kind::Title);
+        EXPECT_FALSE(Reveals().Current().has_value());
+        for (int pair = 0; pair < 2; ++pair) {
+            Frames frames(Image1());
+            ClickImage1();
+            const std::int32_t question = ShowState().SlidePos - 1;
+            ASSERT_EQ(RoleOf(ShowState(), question).kind, StepRole::Kind::Question);
+            ASSERT_TRUE(Reveals().Current().has_value());
+            int clicks = 0;
+            while (!Reveals().Current()->Whole()) {
+                ClickImage1();
+                ++clicks;
+                ASSERT_EQ(ShowState().SlidePos - 1, question) << "a stage is no step of the show";
+            }
+            EXPECT_EQ(clicks, RevealStages(way) - 1);
+            QTest::qWait(30);
+            ASSERT_FALSE(frames.frames.empty());
+            // Every frame before the whole picture shows a stage, never the picture itself.
+            bool sawWhole = false;
+            for (const Frames::Frame& frame : frames.frames) {
+                if (frame.painted.isNull() || frame.whole.isNull()) continue;
+                const bool covered = MeanDifference(frame.painted, frame.whole) > 12;
+                if (frame.coverWhole) {
+                    sawWhole = true;
+                    EXPECT_FALSE(covered);
+                } else {
+                    EXPECT_FALSE(sawWhole) << "a stage after the whole picture";
+                    EXPECT_TRUE(covered) << "the whole picture before its time";
+                }
+            }
+            EXPECT_TRUE(sawWhole);
+            // The answer comes whole.
+            ClickImage1();
+            ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).kind, StepRole::Kind::Answer);
+            EXPECT_FALSE(Reveals().Current().has_value());
+            EXPECT_FALSE(Covered(Image1().PaintedImage()));
+        }
+        // To the end card, and the next way from a new start.
+        ClickImage1();
+        ASSERT_FALSE(ShowState().ShowRunning);
+        Click(Button(2));
+        ASSERT_TRUE(ShowState().ShowRunning);
+    }
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(RevealTest, BackGoesThroughTheStagesAndRShowsThePictureWholeOrCoversItAgain) {
+    Start(3, false, false);
+    ClickImage1();
+    ClickImage1();
+    ASSERT_EQ(ShowState().SlidePos, 2);
+    Reveals().SetWay(RevealWay::Blocks);
+    Key(Qt::Key_R);
+    ASSERT_TRUE(Reveals().Current().has_value());
+    EXPECT_EQ(Reveals().Current()->stage, 1);
+    EXPECT_TRUE(Eventually([&] { return Covered(Image1().PaintedImage()); }));
+    ClickImage1();
+    ClickImage1();
+    EXPECT_EQ(Reveals().Current()->stage, 3);
+    EXPECT_EQ(Reveals().Face(), QStringLiteral("モザイク 3 / 6"));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Reveals().Current()->stage, 2);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Reveals().Current()->stage, 1);
+    EXPECT_EQ(ShowState().SlidePos, 2);
+    // From the first stage, back is the show's.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_FALSE(Reveals().Current().has_value()) << "a picture left behind is not covered when it comes back";
+
+    ClickImage1();
+    Key(Qt::Key_R);
+    ClickImage1();
+    Key(Qt::Key_R);
+    ASSERT_TRUE(Reveals().Current()->Whole());
+    EXPECT_FALSE(Covered(Image1().PaintedImage()));
+    Key(Qt::Key_R);
+    EXPECT_EQ(Reveals().Current()->stage, 1) << "R on the whole picture covers it again";
+    // R on a card does nothing.
+    ClickImage1();  // whole is at stage 6: the first clicks go through the stages
+    while (ShowState().SlidePos == 2) ClickImage1();
+    ClickImage1();
+    ASSERT_FALSE(ShowState().ShowRunning);
+    Key(Qt::Key_R);
+    EXPECT_FALSE(Reveals().Current().has_value());
+}
+
+TEST_F(RevealTest, TheZoomIsDecodedSharpFromTheFileNotEnlargedFromTheFit) {
+    Start(2, false, false);
+    ClickImage1();
+    Reveals().SetWay(RevealWay::Zoom);
+    Key(Qt::Key_R);
+    const StageRecipe recipe = Image1().Cover();
+    ASSERT_EQ(recipe.kind, StageRecipe::Kind::Zoom);
+    ASSERT_EQ(recipe.factor, 8);
+    // Enlarged from the fit, the grains are smeared: the area asks for the file's and gets it.
+    const QImage blownUp = MakeStage(recipe, Image1().WholeImage());
+    ASSERT_TRUE(Eventually([&] { return MeanDifference(Image1().PaintedImage(), blownUp) > 12; }));
+    // The grains' edges: sharp from the file, smeared when enlarged from the fit.
+    auto steepEdges = [](const QImage& image) {
+        int edges = 0;
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 7) {
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+                if (std::abs(qRed(image.pixel(x, y)) - qRed(image.pixel(x + 2, y))) > 100) ++edges;
+            }
+        }
+        return edges;
+    };
+    const int sharpEdges = steepEdges(Image1().PaintedImage());
+    const int smearedEdges = steepEdges(blownUp);
+    EXPECT_GT(sharpEdges, 2 * smearedEdges) << sharpEdges << " against " << smearedEdges;
+
+    // The host's pane: the whole picture with the part shown marked, and the stage.
+    Key(Qt::Key_P);
+    ASSERT_NE(Form1().Presenter(), nullptr);
+    EXPECT_FALSE(Reveals().HostImage({480, 360}).isNull());
+    EXPECT_TRUE(Eventually([&] {
+        const auto* question = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterQuestion"));
+        return question != nullptr && question->text().contains(QStringLiteral("ズーム 1 / 4"));
+    }));
+}
+
+}  // namespace
