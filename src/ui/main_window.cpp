@@ -102,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The keys at a glance over the picture window, following what the keys and the menu do.
     roomHelp_ = new KeyHelp(*image1_);
     connect(round_, &RoundControl::changed, this, [this] { Guarded([this] { RefreshKeyHelp(); }); });
+    connect(reveal_, &RevealControl::changed, this, [this] { Guarded([this] { RefreshKeyHelp(); }); });
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
@@ -182,12 +183,16 @@ QMenu* TForm1::BuildQuizMenu() {
     QAction* round = add("QuizRevealRound", QStringLiteral("問題を少しずつ見せる\tShift+R"),
                          [this](bool on) { reveal_->SetRound(on); });
     round->setCheckable(true);
-    QMenu* ways = quiz->addMenu(QStringLiteral("見せ方"));
+    QMenu* ways = quiz->addMenu(QStringLiteral("見せ方(&V)"));
     ways->setObjectName(QStringLiteral("QuizRevealWays"));
     auto* wayGroup = new QActionGroup(ways);
     std::vector<std::pair<RevealWay, QAction*>> wayItems;
-    for (const RevealWay way : {RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks, RevealWay::Blur}) {
-        QAction* item = ways->addAction(RevealControl::WayName(way));
+    const std::pair<RevealWay, const char*> wayKeys[] = {{RevealWay::Zoom, "(&Z)"},
+                                                         {RevealWay::Tiles, "(&T)"},
+                                                         {RevealWay::Blocks, "(&M)"},
+                                                         {RevealWay::Blur, "(&B)"}};
+    for (const auto& [way, key] : wayKeys) {
+        QAction* item = ways->addAction(RevealControl::WayName(way) + QLatin1String(key));
         item->setObjectName(QStringLiteral("QuizRevealWay%1").arg(static_cast<int>(way)));
         item->setCheckable(true);
         wayGroup->addAction(item);
@@ -418,6 +423,9 @@ void TForm1::RefreshKeyHelp() {
     states.presenterOpen = presenter_->View() != nullptr && presenter_->View()->isVisible();
     states.blankBlack = image1_->blank() == PictureView::Blank::Black;
     states.blankWhite = image1_->blank() == PictureView::Blank::White;
+    states.revealStage = reveal_->Face();
+    states.revealRound = reveal_->Round();
+    states.revealWay = RevealControl::WayName(reveal_->Way());
     std::vector<KeyHelpRow> rows = KeyHelpRows(states);
     if (roomHelp_->IsOpen()) roomHelp_->Open(rows);
     if (PresenterWindow* view = presenter_->View(); view != nullptr && view->Help().IsOpen()) {

@@ -98,11 +98,13 @@ QString RevealControl::Face() const {
 QImage RevealControl::HostImage(QSize box) const {
     const QImage& whole = area_.WholeImage();
     if (!reveal_ || reveal_->Whole() || whole.isNull() || box.isEmpty()) return {};
+    const StageRecipe recipe = RecipeOf(*reveal_);
+    // The view asks at every paint of the room's area: made once per stage.
+    if (hostOf_ == whole.cacheKey() && hostRecipe_ == recipe && hostBox_ == box) return host_;
     const FitRect fit = FitPicture(whole.width(), whole.height(), box.width(), box.height());
     QImage image = whole.scaled(std::max(1, fit.width), std::max(1, fit.height), Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation);
     image.setDevicePixelRatio(1);
-    const StageRecipe recipe = RecipeOf(*reveal_);
     QPainter painter(&image);
     if (recipe.kind == StageRecipe::Kind::Zoom) {
         const QRect shown = ZoomPart(recipe, image.size());
@@ -124,6 +126,11 @@ QImage RevealControl::HostImage(QSize box) const {
         painter.setPen(QPen(kShownEdge, 3));
         painter.drawRect(image.rect().adjusted(1, 1, -2, -2));
     }
+    painter.end();
+    host_ = image;
+    hostOf_ = whole.cacheKey();
+    hostRecipe_ = recipe;
+    hostBox_ = box;
     return image;
 }
 

@@ -87,6 +87,11 @@ private:
     std::filesystem::path nextPath_;
     std::optional<Reveal> nextReveal_;
     std::vector<PictureWorker::Stage> made_;
+    // The host's image as last made, and what of.
+    mutable QImage host_;
+    mutable qint64 hostOf_ = 0;
+    mutable StageRecipe hostRecipe_;
+    mutable QSize hostBox_;
     // What the worker was last asked to make.
     std::vector<std::pair<std::filesystem::path, StageRecipe>> asked_;
 };

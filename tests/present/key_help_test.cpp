@@ -134,6 +134,8 @@ TEST(KeyHelpRows, TellEachSwitchAndTheCountdownsLength) {
     states.countdown = Countdown::State::Paused;
     states.lengthSeconds = 120;
     states.blankWhite = true;
+    states.revealRound = true;
+    states.revealWay = QStringLiteral("タイル");
     auto stateOf = [&](const QString& keys) {
         for (const KeyHelpRow& row : KeyHelpRows(states))
             if (row.keys == keys) return row.state;
@@ -147,4 +149,9 @@ TEST(KeyHelpRows, TellEachSwitchAndTheCountdownsLength) {
     EXPECT_EQ(stateOf(QStringLiteral("W")), QStringLiteral("オン"));
     EXPECT_EQ(stateOf(QStringLiteral("B .")), QStringLiteral("オフ"));
     EXPECT_EQ(stateOf(QStringLiteral("F5 / F11 / Esc")), QStringLiteral("オフ"));
+    EXPECT_EQ(stateOf(QStringLiteral("Shift+R")), QStringLiteral("オン"));
+    EXPECT_EQ(stateOf(QStringLiteral("R")), QStringLiteral("オフ"));
+    EXPECT_EQ(stateOf(QStringLiteral("クイズ メニュー › 見せ方")), QStringLiteral("タイル"));
+    states.revealStage = QStringLiteral("タイル 3 / 6");
+    EXPECT_EQ(stateOf(QStringLiteral("R")), QStringLiteral("タイル 3 / 6"));
 }

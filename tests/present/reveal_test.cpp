@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "fit.h"
 #include "main_window.h"
 #include "picture_view.h"
 #include "presenter_window.h"
@@ -227,6 +228,20 @@ TEST_F(RevealTest, TheZoomIsDecodedSharpFromTheFileNotEnlargedFromTheFit) {
         const auto* question = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterQuestion"));
         return question != nullptr && question->text().contains(QStringLiteral("ズーム 1 / 4"));
     }));
+
+    // Before the first step the host may choose the point on the whole picture.
+    auto* next = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterNext"));
+    ASSERT_NE(next, nullptr);
+    const QSize host = Reveals().HostImage({960, 720}).size();
+    const FitRect fit = FitPicture(host.width(), host.height(), next->width(), next->height());
+    const QPoint chosen(fit.x + qRound(fit.width * 0.2), fit.y + qRound(fit.height * 0.3));
+    QTest::mouseClick(next, Qt::LeftButton, {}, chosen);
+    EXPECT_NEAR(Image1().Cover().pointX, 0.2, 0.02);
+    EXPECT_NEAR(Image1().Cover().pointY, 0.3, 0.02);
+    ClickImage1();
+    EXPECT_EQ(Image1().Cover().factor, 4);
+    QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(fit.x + fit.width / 2, fit.y + fit.height / 2));
+    EXPECT_NEAR(Image1().Cover().pointX, 0.2, 0.02) << "once the room has seen a stage, the point holds";
 }
 
 }  // namespace
