@@ -48,6 +48,8 @@ QImage MakeThumbnail(JpegPicture& picture, QSize box) {
 struct StageSlot {
     std::uint64_t generation = 0;
     std::deque<PictureWorker::StageJob> pending;
+    /// The stages being made now, by path and recipe.
+    std::vector<std::pair<std::filesystem::path, StageRecipe>> under_way;
     std::vector<PictureWorker::Stage> made;
 };
 
@@ -334,6 +336,11 @@ public:
         shared_.pool.DecodeUnlessStopping(activity, [&] { image_ = MakeStageFor(job_); });
     }
     bool Publish(const Activity& activity) override {
+        auto& under_way = shared_.stages.under_way;
+        const auto mine = std::find(under_way.begin(), under_way.end(), std::pair(job_.path, job_.recipe));
+        if (mine != under_way.end()) {
+            under_way.erase(mine);
+        }
         if (!shared_.Wanted(activity)) {
             return false;
         }
@@ -363,6 +370,7 @@ std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity
         StageJob job = std::move(stages.pending.front());
         stages.pending.pop_front();
         activity = {kStages, stages.generation, job.path};
+        stages.under_way.emplace_back(job.path, job.recipe);
         return std::make_unique<StageTask>(*this, std::move(job));
     }
     if (!refit.pending && !ahead.pending) {
@@ -581,6 +589,11 @@ void PictureWorker::MakeStages(std::vector<StageJob> jobs) {
     {
         const std::lock_guard lock(shared_->pool.mutex());
         StageSlot& slot = shared_->stages;
+        // One being made already comes anyway.
+        std::erase_if(jobs, [&](const StageJob& job) {
+            return std::find(slot.under_way.begin(), slot.under_way.end(), std::pair(job.path, job.recipe)) !=
+                   slot.under_way.end();
+        });
         dropped = std::exchange(slot.pending, std::deque<StageJob>(std::make_move_iterator(jobs.begin()),
                                                                    std::make_move_iterator(jobs.end())));
         if (!slot.pending.empty()) {

@@ -139,6 +139,7 @@ const QImage& PictureView::Drawn() const {
         stage_.setDevicePixelRatio(scaled_.devicePixelRatio());
     } else {
         stage_ = MakeStage(cover_, scaled_);
+        ++stagesMadeHere_;
         if (cover_.kind == StageRecipe::Kind::Zoom) {
             auto* self = const_cast<PictureView*>(this);
             QMetaObject::invokeMethod(

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] const StageRecipe& Cover() const { return cover_; }
     /// A stage of the picture on screen made ahead; the area keeps one.
     void OfferStage(const StageRecipe& recipe, QImage image);
+    /// How many stages the area has had to make itself, for want of one made ahead.
+    [[nodiscard]] std::uint64_t StagesMadeHere() const { return stagesMadeHere_; }
     /// The picture as fitted for the last paint, whatever covers it (null when none).
     [[nodiscard]] const QImage& WholeImage() const { return scaled_; }
 
@@ -146,6 +148,7 @@ private:
     mutable QImage stage_;
     mutable StageRecipe stageRecipe_;
     mutable qint64 stageOf_ = 0;
+    mutable std::uint64_t stagesMadeHere_ = 0;
 
     std::unique_ptr<ShownPicture> picture_;
     // The picture scaled for the area size `scaledFor_`, so repaints do not rescale.

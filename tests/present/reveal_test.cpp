@@ -14,6 +14,7 @@
 #include "fit.h"
 #include "main_window.h"
 #include "picture_view.h"
+#include "picture_worker.h"
 #include "presenter_window.h"
 #include "reveal_control.h"
 #include "step_roles.h"
@@ -152,6 +153,32 @@ TEST_F(RevealTest, ARoundShowsEveryQuestionCoveredFromItsFirstFrameAndStageBySta
         ASSERT_TRUE(ShowState().ShowRunning);
     }
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
+TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
+    Start(4, false, false);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    PictureWorker& worker = Form1().Worker();
+    auto settled = [&] { return Eventually([&] { return !worker.Busy() && !worker.StagesToCome(); }); };
+    for (const RevealWay way : {RevealWay::Blur, RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks}) {
+        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        Reveals().SetWay(way);
+        // The next question's first stage is made from its decode ahead, before the click.
+        ASSERT_TRUE(settled());
+        QApplication::processEvents();
+        ASSERT_TRUE(settled());
+        const std::uint64_t before = Image1().StagesMadeHere();
+        ClickImage1();
+        ASSERT_TRUE(Reveals().Current().has_value());
+        while (!Reveals().Current()->Whole()) {
+            // What the stage on screen asks for once painted, made before the next click.
+            QApplication::processEvents();
+            ASSERT_TRUE(settled());
+            QApplication::processEvents();
+            ClickImage1();
+        }
+        EXPECT_EQ(Image1().StagesMadeHere(), before) << "a stage was made on the window's thread";
+    }
 }
 
 TEST_F(RevealTest, BackGoesThroughTheStagesAndRShowsThePictureWholeOrCoversItAgain) {
