@@ -155,6 +155,55 @@ TEST_F(RevealTest, ARoundShowsEveryQuestionCoveredFromItsFirstFrameAndStageBySta
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
+TEST_F(RevealTest, NoFrameShowsACoveredQuestionWholeWhateverTheHostDoesOnTheWay) {
+    Start(5, true, true);  // a title and two pairs
+    Reveals().SetWay(RevealWay::Tiles);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    Key(Qt::Key_P);
+    PresenterWindow* view = Form1().Presenter();
+    ASSERT_NE(view, nullptr);
+    // Every frame the room's area paints while a reveal is short of whole.
+    int looked = 0;
+    int whole = 0;
+    const QMetaObject::Connection watching = QObject::connect(&Image1(), &PictureView::painted, [&] {
+        const std::optional<Reveal>& reveal = Reveals().Current();
+        if (!reveal || reveal->Whole() || Image1().blank() != PictureView::Blank::None) return;
+        ++looked;
+        if (!Covered(Image1().PaintedImage())) ++whole;
+    });
+    ClickImage1();  // the title
+    ClickImage1();  // question 1, covered
+    ASSERT_TRUE(Reveals().Current().has_value());
+    ClickImage1();  // its second stage
+    for (const Qt::Key key : {Qt::Key_F11, Qt::Key_Escape, Qt::Key_F5, Qt::Key_Escape, Qt::Key_B, Qt::Key_B,
+                              Qt::Key_W, Qt::Key_W, Qt::Key_Period, Qt::Key_Period}) {
+        Key(key);
+        QTest::qWait(20);
+    }
+    Form1().resize(Form1().size() + QSize(120, 40));
+    QTest::qWait(50);
+    EXPECT_EQ(Reveals().Current()->stage, 2) << "none of that is a step";
+    // Back off it (through its stages) and forward onto it again: it starts covered again.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).kind, StepRole::Kind::Title);
+    ClickImage1();
+    ASSERT_TRUE(Reveals().Current().has_value());
+    EXPECT_EQ(Reveals().Current()->stage, 1);
+    // A jump to the second question from the presenter view.
+    QTest::keyClick(view, Qt::Key_2);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(Eventually([this] { return !Form1().StepPending(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).number, 2);
+    ASSERT_TRUE(Reveals().Current().has_value());
+    QTest::qWait(50);
+    QObject::disconnect(watching);
+    EXPECT_GT(looked, 5);
+    EXPECT_EQ(whole, 0) << "of " << looked << " frames of a covered question";
+    EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
     Start(4, false, false);
     Key(Qt::Key_R, Qt::ShiftModifier);
