@@ -352,7 +352,15 @@ bool TForm1::TakePresentKey(const QKeyEvent& event) {
         runner_->ToggleBlank(PictureView::Blank::White);
         return true;
     case PresentKey::TogglePresenter:
-        Guarded([this] { presenter_->Toggle(); });
+        Guarded([this] {
+            const bool helpOpen = KeyHelpOpen();
+            presenter_->Toggle();
+            // The keys at a glance move with the view: into it, or back over the picture window.
+            if (helpOpen) {
+                CloseKeyHelp();
+                ToggleKeyHelp();
+            }
+        });
         return true;
     case PresentKey::Menu:
         OpenPictureMenu();

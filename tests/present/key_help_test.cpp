@@ -104,6 +104,22 @@ TEST_F(KeyHelpTest, OpensOverThePictureWindowWhenNotFullScreenAndEscClosesItTher
     EXPECT_FALSE(RoomHelp().isVisible());
 }
 
+TEST_F(KeyHelpTest, MovesWithThePresenterViewAsPOpensAndClosesIt) {
+    StartShow();
+    QTest::keyClick(&Form1(), Qt::Key_F1);
+    ASSERT_TRUE(RoomHelp().IsOpen());
+    OpenView();
+    EXPECT_TRUE(ViewHelp().IsOpen());
+    EXPECT_FALSE(RoomHelp().IsOpen()) << "the room would go on seeing it";
+    EXPECT_FALSE(RoomHelp().isVisible());
+    EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("P")), QStringLiteral("オン"));
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    ASSERT_TRUE(Eventually([this] { return !Form1().Presenter()->isVisible(); }));
+    EXPECT_TRUE(RoomHelp().IsOpen());
+    EXPECT_FALSE(ViewHelp().IsOpen());
+    EXPECT_EQ(StateOf(RoomHelp(), QStringLiteral("P")), QStringLiteral("オフ"));
+}
+
 TEST_F(KeyHelpTest, DoesNothingOnTheOneScreenInFullScreenWithTheViewOutOfSight) {
     StartShow();
     OpenView();
