@@ -80,11 +80,27 @@ void RevealControl::Toggle() {
 }
 
 void RevealControl::SetPoint(QPointF point) {
-    if (!reveal_ || reveal_->way != RevealWay::Zoom || reveal_->stage != 1) return;
-    reveal_->pointX = std::clamp(point.x(), 0.0, 1.0);
-    reveal_->pointY = std::clamp(point.y(), 0.0, 1.0);
-    Apply();
-    emit changed();
+    const double x = std::clamp(point.x(), 0.0, 1.0);
+    const double y = std::clamp(point.y(), 0.0, 1.0);
+    if (reveal_ && !reveal_->Whole()) {
+        // The pane shows this picture whole: its point holds until the room has seen more.
+        if (reveal_->way != RevealWay::Zoom || reveal_->stage != 1) return;
+        reveal_->pointX = x;
+        reveal_->pointY = y;
+        Apply();
+        emit changed();
+        return;
+    }
+    // The pane shows the next picture: when it comes covered, the room first sees that point.
+    const std::filesystem::path next = NextCovered();
+    if (next.empty() || way_ != RevealWay::Zoom) return;
+    if (!nextReveal_ || nextPath_ != next || nextReveal_->way != way_) {
+        nextReveal_ = StartReveal(way_, random_);
+        nextPath_ = next;
+    }
+    nextReveal_->pointX = x;
+    nextReveal_->pointY = y;
+    AskAhead();
 }
 
 QString RevealControl::Face() const {

@@ -38,8 +38,9 @@ public:
     void SetRound(bool on);
     /// R: covers the picture on screen at its first stage, or shows a covered one whole.
     void Toggle();
-    /// The host chose the zoom's point on the whole picture (fractions of it): it holds for
-    /// a reveal still at its first stage.
+    /// The host chose the zoom's point on the picture in the presenter's pane (fractions of
+    /// it): on a covered picture still at its first stage, or, on the next picture when it
+    /// comes covered, before the room sees it.
     void SetPoint(QPointF point);
 
     /// The reveal of the picture on screen, if any (a whole one until the step).

@@ -318,6 +318,21 @@ TEST_F(RevealTest, TheZoomIsDecodedSharpFromTheFileNotEnlargedFromTheFit) {
     EXPECT_EQ(Image1().Cover().factor, 4);
     QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(fit.x + fit.width / 2, fit.y + fit.height / 2));
     EXPECT_NEAR(Image1().Cover().pointX, 0.2, 0.02) << "once the room has seen a stage, the point holds";
+
+    // In a round, a point chosen on the next picture is where the room's first sight of it is.
+    Reveals().SetRound(true);
+    Key(Qt::Key_R);
+    ASSERT_TRUE(Reveals().Current()->Whole());
+    ASSERT_TRUE(Eventually([&] {
+        return !Form1().Worker().ReadyImageFor(Dir() / "p1.jpg").isNull() ||
+               !Form1().Worker().ReadyImageFor(Dir() / "p0.jpg").isNull();
+    }));
+    Reveals().SetPoint(QPointF(0.9, 0.1));
+    ClickImage1();
+    ASSERT_TRUE(Reveals().Current().has_value());
+    EXPECT_EQ(Image1().Cover().factor, 8);
+    EXPECT_NEAR(Image1().Cover().pointX, 0.9, 0.001);
+    EXPECT_NEAR(Image1().Cover().pointY, 0.1, 0.001);
 }
 
 }  // namespace
