@@ -60,6 +60,7 @@ void PresenterControl::Toggle() {
         connect(view_, &PresenterWindow::stepWanted, this, [this](int step) { emit jumpWanted(step); });
         connect(&view_->Overview(), &PresenterOverview::thumbnailsOutgrown, this,
                 [this] { Guarded([this] { AskThumbnails(); }); });
+        connect(view_, &PresenterWindow::pointChosen, this, &PresenterControl::pointChosen);
         connect(view_, &PresenterWindow::questionWanted, this, [this](int number) {
             const std::int32_t step = StepOfQuestion(show_, number);
             if (step >= 0) emit jumpWanted(step);
