@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <QPainter>
 
@@ -12,29 +13,70 @@ namespace {
     return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
-/// One box pass along a line of `count` pixels, written `step` apart: each output is the mean
-/// of the 2 * radius + 1 inputs around it, the edge pixels standing in for those past the ends.
-void BoxLine(const QRgb* in, QRgb* out, int count, std::ptrdiff_t step, int radius) {
-    const int width = 2 * radius + 1;
-    // A mean as a multiply and a shift; exact enough that a flat line stays flat.
-    const std::uint32_t inverse = ((std::uint32_t{1} << 20) + width / 2) / width;
-    const auto at = [&](int i) { return in[std::clamp(i, 0, count - 1)]; };
-    std::uint32_t r = 0, g = 0, b = 0;
-    for (int i = -radius; i <= radius; ++i) {
-        const QRgb p = at(i);
-        r += qRed(p);
-        g += qGreen(p);
-        b += qBlue(p);
+// The blur works on the four bytes of each pixel as four lanes alike (the filler byte of
+// Format_RGB32 is 0xff everywhere, and a mean of 0xff stays 0xff), so the loops are plain
+// byte arithmetic that the compiler turns into vector code.
+
+/// The mean of `width` values whose sum is `sum`, as a multiply and a shift by kShift: exact
+/// enough that a flat picture stays flat.
+constexpr int kShift = 20;
+
+[[nodiscard]] std::uint32_t Inverse(int width) {
+    return ((std::uint32_t{1} << kShift) + std::uint32_t(width) / 2) / std::uint32_t(width);
+}
+
+[[nodiscard]] unsigned char Mean(std::uint32_t sum, std::uint32_t inverse) {
+    return static_cast<unsigned char>((sum * inverse + (std::uint32_t{1} << (kShift - 1))) >> kShift);
+}
+
+/// One box pass along a row of `w` pixels: each output is the mean of the 2 * radius + 1
+/// pixels around it, the edge pixels standing in for those past the ends. `padded` is room
+/// for the row with those stand-ins, kept between calls.
+void BoxRow(const unsigned char* in, unsigned char* out, int w, int radius, std::vector<unsigned char>& padded) {
+    const int n = w + 2 * radius + 1;
+    padded.resize(std::size_t(n) * 4);
+    unsigned char* p = padded.data();
+    for (int j = 0; j < radius; ++j) std::copy(in, in + 4, p + std::size_t(j) * 4);
+    std::copy(in, in + std::size_t(w) * 4, p + std::size_t(radius) * 4);
+    for (int j = radius + w; j < n; ++j)
+        std::copy(in + std::size_t(w - 1) * 4, in + std::size_t(w) * 4, p + std::size_t(j) * 4);
+
+    const std::uint32_t inverse = Inverse(2 * radius + 1);
+    std::uint32_t sum[4] = {};
+    for (int j = 0; j <= 2 * radius; ++j) {
+        for (int k = 0; k < 4; ++k) sum[k] += p[j * 4 + k];
     }
-    for (int i = 0; i < count; ++i) {
-        out[std::ptrdiff_t{i} * step] =
-            qRgb(int((r * inverse + (1u << 19)) >> 20), int((g * inverse + (1u << 19)) >> 20),
-                 int((b * inverse + (1u << 19)) >> 20));
-        const QRgb enter = at(i + radius + 1);
-        const QRgb leave = at(i - radius);
-        r += qRed(enter) - qRed(leave);
-        g += qGreen(enter) - qGreen(leave);
-        b += qBlue(enter) - qBlue(leave);
+    const unsigned char* leave = p;
+    const unsigned char* enter = p + std::size_t(2 * radius + 1) * 4;
+    for (int x = 0; x < w; ++x, out += 4, leave += 4, enter += 4) {
+        for (int k = 0; k < 4; ++k) {
+            out[k] = Mean(sum[k], inverse);
+            sum[k] += std::uint32_t(enter[k]) - leave[k];
+        }
+    }
+}
+
+/// One box pass down the columns of an image of `w` x `h` pixels from `in` to `out` (rows
+/// `stride` bytes apart in both): a running sum per byte of a row, moved down a row at a time.
+void BoxColumns(const unsigned char* in, unsigned char* out, int w, int h, std::ptrdiff_t stride, int radius,
+                std::vector<std::uint32_t>& sums) {
+    const std::size_t bytes = std::size_t(w) * 4;
+    const auto row = [&](int y) { return in + std::clamp(y, 0, h - 1) * stride; };
+    sums.assign(bytes, 0);
+    std::uint32_t* sum = sums.data();
+    for (int y = -radius; y <= radius; ++y) {
+        const unsigned char* r = row(y);
+        for (std::size_t i = 0; i < bytes; ++i) sum[i] += r[i];
+    }
+    const std::uint32_t inverse = Inverse(2 * radius + 1);
+    for (int y = 0; y < h; ++y) {
+        unsigned char* o = out + y * stride;
+        const unsigned char* enter = row(y + radius + 1);
+        const unsigned char* leave = row(y - radius);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            o[i] = Mean(sum[i], inverse);
+            sum[i] += std::uint32_t(enter[i]) - leave[i];
+        }
     }
 }
 
@@ -42,24 +84,24 @@ void BoxLine(const QRgb* in, QRgb* out, int count, std::ptrdiff_t step, int radi
 void BoxBlur3(QImage& image, int radius) {
     const int w = image.width();
     const int h = image.height();
-    std::vector<QRgb> line(static_cast<std::size_t>(std::max(w, h)));
-    std::vector<QRgb> other(line.size());
+    const std::ptrdiff_t stride = image.bytesPerLine();
+    std::vector<unsigned char> padded;
+    std::vector<unsigned char> a(std::size_t(w) * 4), b(a.size());
     for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        BoxLine(row, line.data(), w, 1, radius);
-        BoxLine(line.data(), other.data(), w, 1, radius);
-        BoxLine(other.data(), row, w, 1, radius);
+        unsigned char* row = image.scanLine(y);
+        BoxRow(row, a.data(), w, radius, padded);
+        BoxRow(a.data(), b.data(), w, radius, padded);
+        BoxRow(b.data(), row, w, radius, padded);
     }
-    // Columns through a copy of each, so the passes run on contiguous memory.
-    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
-    std::vector<QRgb> column(static_cast<std::size_t>(h));
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) column[std::size_t(y)] = bits[y * stride + x];
-        BoxLine(column.data(), line.data(), h, 1, radius);
-        BoxLine(line.data(), other.data(), h, 1, radius);
-        BoxLine(other.data(), bits + x, h, stride, radius);
+    QImage other(w, h, QImage::Format_RGB32);
+    if (other.isNull() || other.bytesPerLine() != stride) {
+        return;  // no memory for the second pass: the rows' blur alone
     }
+    std::vector<std::uint32_t> sums;
+    BoxColumns(image.constBits(), other.bits(), w, h, stride, radius, sums);
+    BoxColumns(other.constBits(), image.bits(), w, h, stride, radius, sums);
+    BoxColumns(image.constBits(), other.bits(), w, h, stride, radius, sums);
+    image = other;
 }
 
 /// The box radius used at a reduced size: small, so that the reduced picture is small.
@@ -75,41 +117,42 @@ QImage Blocks(const QImage& image, int block) {
     const int w = source.width();
     const int h = source.height();
     QImage result(w, h, QImage::Format_RGB32);
+    if (result.isNull()) {
+        return result;
+    }
     const int columns = (w + block - 1) / block;
-    std::vector<std::uint64_t> r(static_cast<std::size_t>(columns)), g(r.size()), b(r.size());
+    const std::size_t bytes = std::size_t(w) * 4;
+    // Down the band of rows first, a sum per byte of a row (plain lanes the compiler
+    // vectorises), then across each block's columns.
+    std::vector<std::uint32_t> lanes(bytes);
+    std::vector<QRgb> colours(static_cast<std::size_t>(columns));
     for (int top = 0; top < h; top += block) {
         const int bottom = std::min(top + block, h);
-        std::fill(r.begin(), r.end(), 0);
-        std::fill(g.begin(), g.end(), 0);
-        std::fill(b.begin(), b.end(), 0);
+        std::fill(lanes.begin(), lanes.end(), 0);
         for (int y = top; y < bottom; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-            for (int c = 0; c < columns; ++c) {
-                // Per block first in 32 bits (a block row of a block's width cannot overflow
-                // them), then into the block's total.
-                std::uint32_t rr = 0, gg = 0, bb = 0;
-                const int end = std::min((c + 1) * block, w);
-                for (int x = c * block; x < end; ++x) {
-                    rr += qRed(row[x]);
-                    gg += qGreen(row[x]);
-                    bb += qBlue(row[x]);
-                }
-                r[std::size_t(c)] += rr;
-                g[std::size_t(c)] += gg;
-                b[std::size_t(c)] += bb;
-            }
+            const unsigned char* row = source.constScanLine(y);
+            for (std::size_t i = 0; i < bytes; ++i) lanes[i] += row[i];
         }
-        std::vector<QRgb> colours(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
-            const std::uint64_t n = std::uint64_t(std::min((c + 1) * block, w) - c * block) * (bottom - top);
-            const auto mean = [n](std::uint64_t sum) { return int((sum + n / 2) / n); };
-            colours[std::size_t(c)] = qRgb(mean(r[std::size_t(c)]), mean(g[std::size_t(c)]), mean(b[std::size_t(c)]));
-        }
-        for (int y = top; y < bottom; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-            for (int c = 0; c < columns; ++c) {
-                std::fill(row + c * block, row + std::min((c + 1) * block, w), colours[std::size_t(c)]);
+            const int left = c * block;
+            const int right = std::min(left + block, w);
+            std::uint64_t sum[4] = {};
+            for (int x = left; x < right; ++x) {
+                for (int k = 0; k < 4; ++k) sum[k] += lanes[std::size_t(x) * 4 + std::size_t(k)];
             }
+            const std::uint64_t n = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+            unsigned char mean[4];
+            for (int k = 0; k < 4; ++k) mean[k] = static_cast<unsigned char>((sum[k] + n / 2) / n);
+            QRgb colour;
+            std::memcpy(&colour, mean, sizeof colour);
+            colours[std::size_t(c)] = colour | 0xff000000u;
+        }
+        QRgb* first = reinterpret_cast<QRgb*>(result.scanLine(top));
+        for (int c = 0; c < columns; ++c) {
+            std::fill(first + c * block, first + std::min((c + 1) * block, w), colours[std::size_t(c)]);
+        }
+        for (int y = top + 1; y < bottom; ++y) {
+            std::memcpy(result.scanLine(y), first, bytes);
         }
     }
     return result;
