@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -117,6 +119,59 @@ TEST(BlurredTest, StepEdgeSpreadsOverAboutTheRadius) {
         // Far from the edge the picture is as it was.
         EXPECT_EQ(qGreen(blurred.pixel(kEdge - 6 * radius - 4, y)), 0) << "radius " << radius;
         EXPECT_EQ(qGreen(blurred.pixel(kEdge + 6 * radius + 4, y)), 255) << "radius " << radius;
+    }
+}
+
+/// A plain Gaussian blur of deviation `deviation`, edges repeated outwards, computed in
+/// doubles: what the box passes, shrunk or not, stand in for.
+[[nodiscard]] QImage Gaussian(const QImage& image, double deviation) {
+    const int reach = int(std::ceil(4 * deviation));
+    std::vector<double> kernel(std::size_t(2 * reach + 1));
+    double total = 0;
+    for (int i = -reach; i <= reach; ++i) {
+        total += kernel[std::size_t(i + reach)] = std::exp(-i * i / (2 * deviation * deviation));
+    }
+    for (double& k : kernel) k /= total;
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<double> across(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int i = -reach; i <= reach; ++i) {
+                const QRgb p = image.pixel(std::clamp(x + i, 0, w - 1), y);
+                for (int c = 0; c < 3; ++c) {
+                    across[(std::size_t(y) * w + x) * 3 + c] += kernel[std::size_t(i + reach)] * Channel(p, c);
+                }
+            }
+        }
+    }
+    QImage result(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double sum[3] = {};
+            for (int i = -reach; i <= reach; ++i) {
+                const std::size_t at = (std::size_t(std::clamp(y + i, 0, h - 1)) * w + x) * 3;
+                for (int c = 0; c < 3; ++c) sum[c] += kernel[std::size_t(i + reach)] * across[at + c];
+            }
+            result.setPixel(x, y, qRgb(int(std::lround(sum[0])), int(std::lround(sum[1])), int(std::lround(sum[2]))));
+        }
+    }
+    return result;
+}
+
+TEST(BlurredTest, LooksLikeAGaussianOfTheRadius) {
+    // Three boxes of radius r are a Gaussian of deviation sqrt(r (r + 1)); the large radii
+    // come from a shrunk picture, which must blur just as much.
+    const QImage photo = jpeg_maker::TestImage(240, 160);
+    // Up to the strongest stage, a twentieth of the longer side.
+    for (const int radius : {2, 5, 12}) {
+        const QImage blurred = Blurred(photo, radius);
+        const double deviation = std::sqrt(radius * (radius + 1.0));
+        const double error = jpeg_maker::MeanError(blurred, Gaussian(photo, deviation));
+        EXPECT_LT(error, 1.2) << "radius " << radius;
+        // A blur clearly weaker or stronger is much further off.
+        EXPECT_GT(jpeg_maker::MeanError(blurred, Gaussian(photo, deviation * 0.6)), 2 * error) << "radius " << radius;
+        EXPECT_GT(jpeg_maker::MeanError(blurred, Gaussian(photo, deviation * 1.6)), 2 * error) << "radius " << radius;
     }
 }
 
