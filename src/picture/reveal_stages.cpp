@@ -191,8 +191,10 @@ struct Tap {
     return result;
 }
 
-/// The box radius used at a reduced size: small, so that the reduced picture is small.
-constexpr int kReducedBoxRadius = 2;
+/// The box radius used at a reduced size: small, so that the reduced picture is small. Three
+/// boxes of 3 pixels are already close to a Gaussian (within a level of one on the tests'
+/// photo); radius 2 is a little closer and costs half as much again at 4K.
+constexpr int kReducedBoxRadius = 1;
 
 }  // namespace
 
