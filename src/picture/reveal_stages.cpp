@@ -230,9 +230,11 @@ QImage Blocks(const QImage& image, int block) {
             for (int x = left; x < right; ++x) {
                 for (int k = 0; k < 4; ++k) sum[k] += lanes[std::size_t(x) * 4 + std::size_t(k)];
             }
-            const std::uint64_t n = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+            // A multiply rather than four divisions a block: at blocks of 4 on a 4K picture
+            // the divisions took as long as the rest.
+            const double scale = 1.0 / (double(right - left) * double(bottom - top));
             unsigned char mean[4];
-            for (int k = 0; k < 4; ++k) mean[k] = static_cast<unsigned char>((sum[k] + n / 2) / n);
+            for (int k = 0; k < 4; ++k) mean[k] = static_cast<unsigned char>(double(sum[k]) * scale + 0.5);
             QRgb colour;
             std::memcpy(&colour, mean, sizeof colour);
             colours[std::size_t(c)] = colour | 0xff000000u;
