@@ -8,6 +8,7 @@
 #include "jpeg_decode.h"
 #include "jpeg_decode_steps.h"
 #include "picture_error.h"
+#include "pixel_lanes.h"
 #include "upright.h"
 
 namespace {
@@ -174,10 +175,15 @@ QImage DecodeRegion(std::span<const unsigned char> bytes, QRect region, QSize ta
     const int skip = window.x.begin - static_cast<int>(jpeg->crop_x);
     const QImage part(decoded.constBits() + std::size_t(skip) * 4, window.x.end - window.x.begin, decoded.height(),
                       decoded.bytesPerLine(), QImage::Format_RGB32);
-    QImage resampled = part.size() == stored_target
-                           ? part.copy()
-                           : part.scaled(stored_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage shown = ToUpright(resampled, orientation);
+    QImage resampled;
+    if (part.size() == stored_target) {
+        resampled = part.copy();
+    } else if (stored_target.width() >= part.width() && stored_target.height() >= part.height()) {
+        resampled = Enlarged(part, stored_target);  // past 16/8, as a zoom on a 4K area is
+    } else {
+        resampled = part.scaled(stored_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage shown = resampled.isNull() ? resampled : ToUpright(resampled, orientation);
     if (shown.isNull()) {
         throw PictureError("Cannot draw the picture: not enough memory");
     }
