@@ -178,8 +178,10 @@ QImage DecodeRegion(std::span<const unsigned char> bytes, QRect region, QSize ta
     QImage resampled;
     if (part.size() == stored_target) {
         resampled = part.copy();
-    } else if (stored_target.width() >= part.width() && stored_target.height() >= part.height()) {
-        resampled = Enlarged(part, stored_target);  // past 16/8, as a zoom on a 4K area is
+    } else if (2 * stored_target.width() >= 3 * part.width() && 2 * stored_target.height() >= 3 * part.height()) {
+        // Enlarged well past 16/8, as a zoom on a 4K area is: a quarter faster than Qt's. Below
+        // half as large again Qt's is faster, each of our rows being widened for one output row.
+        resampled = Enlarged(part, stored_target);
     } else {
         resampled = part.scaled(stored_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

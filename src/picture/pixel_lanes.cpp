@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,6 +23,15 @@ struct Tap {
         taps[std::size_t(i)] = {index, std::uint32_t(std::lround((at - index) * 256))};
     }
     return taps;
+}
+
+/// Two pixels blended, `b` of 256 of the second, two bytes at a time in one 32-bit word:
+/// each 8-bit value times a weight of at most 256 fits the 16 bits it is given.
+[[nodiscard]] inline QRgb Mix(QRgb first, QRgb second, std::uint32_t b) {
+    const std::uint32_t a = 256 - b;
+    const std::uint32_t even = ((first & 0x00ff00ffu) * a + (second & 0x00ff00ffu) * b + 0x00800080u) >> 8;
+    const std::uint32_t odd = ((first >> 8) & 0x00ff00ffu) * a + ((second >> 8) & 0x00ff00ffu) * b + 0x00800080u;
+    return (even & 0x00ff00ffu) | (odd & 0xff00ff00u);
 }
 
 /// A blend of two bytes, `b` of 256 of the second: 16-bit arithmetic throughout.
@@ -46,15 +56,12 @@ QImage Enlarged(const QImage& small, QSize size) {
     int upper_row = -1;
     int lower_row = -1;
     const auto widen = [&](int y, std::vector<unsigned char>& out) {
-        const unsigned char* row = small.constScanLine(y);
+        const QRgb* row = reinterpret_cast<const QRgb*>(small.constScanLine(y));
         const int last = small.width() - 1;
         for (int x = 0; x < w; ++x) {
             const Tap t = across[std::size_t(x)];
-            const unsigned char* first = row + std::size_t(t.index) * 4;
-            const unsigned char* second = row + std::size_t(std::min(t.index + 1, last)) * 4;
-            const auto b = static_cast<std::uint16_t>(t.weight);
-            const auto a = static_cast<std::uint16_t>(256 - b);
-            for (int k = 0; k < 4; ++k) out[std::size_t(x) * 4 + std::size_t(k)] = Blend(first[k], second[k], a, b);
+            const QRgb p = Mix(row[t.index], row[std::min(t.index + 1, last)], t.weight);
+            std::memcpy(out.data() + std::size_t(x) * 4, &p, sizeof p);
         }
     };
     for (int y = 0; y < size.height(); ++y) {

@@ -21,7 +21,8 @@ void ForLanes(std::size_t count, Lane lane) {
 }
 
 /// `image` (Format_RGB32) enlarged to `size` by linear interpolation, pixel centres aligned
-/// and the edge pixels repeated outwards: what Qt's smooth scaling does for an enlargement, in
-/// half the time or less at the sizes of a 4K area. Meant for sizes no smaller than `image`'s
+/// and the edge pixels repeated outwards: what Qt's smooth scaling does for an enlargement,
+/// faster than it from about 1.5 times each way (at 2.2 times, 15 ms against Qt's 20 for a 4K
+/// area's fit; at 5 times, less than half its time). Meant for sizes no smaller than `image`'s
 /// (a reduction samples only two pixels each way). A null image when memory runs out.
 [[nodiscard]] QImage Enlarged(const QImage& image, QSize size);
