@@ -2,7 +2,8 @@
 # Makes the guides' pictures from the sample quiz (examples/quiz) with the real program under
 # its own X server: 設定 with the quiz listed and both options ticked, the quiz's title on
 # screen, the presenter view, and the presenter view during a quiz round (a countdown, the
-# question's number and the host's notes). Run it again after any change to the windows.
+# question's number and the host's notes), and the room's picture behind the tiles of a
+# reveal. Run it again after any change to the windows.
 # Usage: docs/make_pictures.sh PATH_TO_SORIMBEL [OUT_DIR]   (OUT_DIR defaults to docs/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,5 +71,19 @@ wait_until "the first question" shows "$form1" 100 $((menu + 580)) 13,71,161 74,
 xdotool key t
 sleep 2.3  # the countdown at 28, the next picture and its note drawn
 shot "$presenter" round
+
+exit_from_menu
+
+# Guess the picture: the first question of the sample quiz behind tiles, at the second stage.
+start_program "$program"
+choose_folder "$here/../examples/quiz"
+start_show
+click "$form1" $centre_x $centre_y
+xdotool windowfocus --sync "$form1"
+xdotool key Menu q v t  # クイズ, 見せ方, タイル
+xdotool key r
+click "$form1" $centre_x $centre_y
+sleep 0.5  # the second stage made and drawn
+shot "$form1" reveal
 
 exit_from_menu

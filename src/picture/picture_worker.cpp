@@ -5,16 +5,20 @@
 #include <mutex>
 #include <utility>
 
+#include "exif_orientation.h"
 #include "file_identity.h"
 #include "fit.h"
+#include "jpeg_header.h"
 #include "note.h"
 #include "picture_error.h"
+#include "read_file.h"
+#include "upright.h"
 #include "worker_pool.h"
 
 namespace {
 
 /// The kinds of job, each with its slot; the order is also the one a free worker serves them in.
-enum Slot : int { kStep, kRefit, kAhead, kThumbnail };
+enum Slot : int { kStep, kStages, kRefit, kAhead, kThumbnail };
 
 /// Thumbnails may keep two workers busy: an overview of a big show fills in twice as fast on
 /// two cores, and a step still finds a worker of its own (LoadForStep staffs one).
@@ -36,6 +40,39 @@ QImage MakeThumbnail(JpegPicture& picture, QSize box) {
         return picture.Scaled(QSize(std::max(1, fit.width), std::max(1, fit.height)));
     } catch (...) {
         // Damaged or out of memory: the overview keeps a placeholder.
+        return QImage();
+    }
+}
+
+/// The stages asked for and those made, not yet taken.
+struct StageSlot {
+    std::uint64_t generation = 0;
+    std::deque<PictureWorker::StageJob> pending;
+    /// The stages being made now, by path and recipe.
+    std::vector<std::pair<std::filesystem::path, StageRecipe>> under_way;
+    std::vector<PictureWorker::Stage> made;
+};
+
+/// One stage as the area draws it; a null image when it cannot be made.
+QImage MakeStageFor(const PictureWorker::StageJob& job) {
+    try {
+        if (job.recipe.kind != StageRecipe::Kind::Zoom) {
+            return MakeStage(job.recipe, job.fitted);
+        }
+        // Sharp: decoded from the file at the size its part needs, not enlarged from the fit.
+        const std::vector<unsigned char> bytes = ReadPictureFile(job.path);
+        const QSize stored = ReadJpegHeader(bytes).size;
+        const QSize upright = OrientedSize(stored, ReadExifOrientation(bytes.data(), bytes.size()));
+        const FitRect fit = FitPicture(upright.width(), upright.height(), job.area.width(), job.area.height());
+        const QSize target = DecodeTarget(fit, job.pixel_ratio);
+        if (target.isEmpty()) {
+            return QImage();
+        }
+        QImage stage = MakeZoomStage(job.recipe, bytes, upright, target);
+        stage.setDevicePixelRatio(job.pixel_ratio);
+        return stage;
+    } catch (...) {
+        // The area makes the stage itself from what it draws.
         return QImage();
     }
 }
@@ -89,6 +126,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
     DecodeSlot refit;
     DecodeSlot ahead;
     ThumbnailSlot thumbnails;
+    StageSlot stages;
     std::uint64_t taken = 0;
     WhenBusy when_busy = WhenBusy::Wait;
 
@@ -96,6 +134,8 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
         switch (slot) {
         case kStep:
             return step_generation;
+        case kStages:
+            return stages.generation;
         case kRefit:
             return refit.generation;
         case kAhead:
@@ -144,7 +184,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
         }
     }
     [[nodiscard]] bool HasWork() const override {
-        return StepMayStart() || refit.pending || ahead.pending || ThumbnailMayStart();
+        return StepMayStart() || !stages.pending.empty() || refit.pending || ahead.pending || ThumbnailMayStart();
     }
     [[nodiscard]] std::unique_ptr<WorkerPool::Task> Next(Activity& activity) override;
 
@@ -208,6 +248,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
     class DecodeTask;
     class StepTask;
     class ThumbnailTask;
+    class StageTask;
 };
 
 /// A refit or a decode ahead, on the worker that does it.
@@ -287,6 +328,32 @@ private:
     QSize box_;
 };
 
+/// One stage, on the worker that makes it.
+class PictureWorker::Shared::StageTask final : public WorkerPool::Task {
+public:
+    StageTask(Shared& shared, StageJob job) : shared_(shared), job_(std::move(job)) {}
+    void Do(Activity& activity) override {
+        shared_.pool.DecodeUnlessStopping(activity, [&] { image_ = MakeStageFor(job_); });
+    }
+    bool Publish(const Activity& activity) override {
+        auto& under_way = shared_.stages.under_way;
+        const auto mine = std::find(under_way.begin(), under_way.end(), std::pair(job_.path, job_.recipe));
+        if (mine != under_way.end()) {
+            under_way.erase(mine);
+        }
+        if (!shared_.Wanted(activity)) {
+            return false;
+        }
+        shared_.stages.made.push_back(Stage{std::move(job_.path), std::move(job_.recipe), std::move(image_)});
+        return true;
+    }
+
+private:
+    Shared& shared_;
+    StageJob job_;
+    QImage image_;
+};
+
 std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity) {
     if (StepMayStart()) {
         Job job = std::move(*step);
@@ -298,6 +365,13 @@ std::unique_ptr<WorkerPool::Task> PictureWorker::Shared::Next(Activity& activity
             ahead.pending.reset();
         }
         return std::make_unique<StepTask>(*this, std::move(job));
+    }
+    if (!stages.pending.empty()) {
+        StageJob job = std::move(stages.pending.front());
+        stages.pending.pop_front();
+        activity = {kStages, stages.generation, job.path};
+        stages.under_way.emplace_back(job.path, job.recipe);
+        return std::make_unique<StageTask>(*this, std::move(job));
     }
     if (!refit.pending && !ahead.pending) {
         std::filesystem::path path = std::move(thumbnails.pending.front());
@@ -371,10 +445,13 @@ PictureWorker::~PictureWorker() {
     std::optional<Result> refit;
     std::optional<StepLoad> load;
     std::vector<Thumbnail> thumbnails;
+    std::vector<Stage> stages;
     {
         std::unique_lock lock(shared_->pool.mutex());
         shared_->thumbnails.pending.clear();
         thumbnails = std::exchange(shared_->thumbnails.made, {});
+        shared_->stages.pending.clear();
+        stages = std::exchange(shared_->stages.made, {});
         shared_->ahead.pending.reset();
         shared_->refit.pending.reset();
         shared_->step.reset();
@@ -505,6 +582,45 @@ void PictureWorker::CancelThumbnails() {
 bool PictureWorker::ThumbnailsToCome() const {
     const std::lock_guard lock(shared_->pool.mutex());
     return !shared_->thumbnails.pending.empty() || shared_->ThumbnailsUnderWay() > 0;
+}
+
+void PictureWorker::MakeStages(std::vector<StageJob> jobs) {
+    std::deque<StageJob> dropped;
+    {
+        const std::lock_guard lock(shared_->pool.mutex());
+        StageSlot& slot = shared_->stages;
+        // One being made already comes anyway.
+        std::erase_if(jobs, [&](const StageJob& job) {
+            return std::find(slot.under_way.begin(), slot.under_way.end(), std::pair(job.path, job.recipe)) !=
+                   slot.under_way.end();
+        });
+        dropped = std::exchange(slot.pending, std::deque<StageJob>(std::make_move_iterator(jobs.begin()),
+                                                                   std::make_move_iterator(jobs.end())));
+        if (!slot.pending.empty()) {
+            shared_->pool.Staff(shared_);
+            shared_->StaffPastThumbnails();
+        }
+    }
+    shared_->pool.Notify();
+}
+
+std::vector<PictureWorker::Stage> PictureWorker::TakeStages() {
+    const std::lock_guard lock(shared_->pool.mutex());
+    return std::exchange(shared_->stages.made, {});
+}
+
+void PictureWorker::CancelStages() {
+    std::deque<StageJob> pending;
+    std::vector<Stage> made;
+    const std::lock_guard lock(shared_->pool.mutex());
+    ++shared_->stages.generation;
+    pending = std::exchange(shared_->stages.pending, {});
+    made = std::exchange(shared_->stages.made, {});
+}
+
+bool PictureWorker::StagesToCome() const {
+    const std::lock_guard lock(shared_->pool.mutex());
+    return !shared_->stages.pending.empty() || shared_->UnderWay(kStages);
 }
 
 void PictureWorker::SetWhenBusy(WhenBusy when_busy) {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "jpeg_picture.h"
+#include "stage_recipe.h"
 
 /// Decodes one picture ahead, decodes the picture on screen larger ("refit") and loads each
 /// step's picture, on worker threads, so that no file is opened or read on the thread that
@@ -120,6 +121,34 @@ public:
     void CancelThumbnails();
     /// True while a thumbnail asked for is queued or being made.
     [[nodiscard]] bool ThumbnailsToCome() const;
+
+    /// One stage of a covered picture, made ahead so that showing it only draws.
+    struct StageJob {
+        std::filesystem::path path;
+        StageRecipe recipe;
+        /// The area the picture is fitted into, as for DecodeAhead.
+        QSize area;
+        double pixel_ratio = 1.0;
+        /// The picture as the area draws it; unused by a zoom, which is decoded from the file.
+        QImage fitted;
+    };
+    /// A stage made, or why it could not be.
+    struct Stage {
+        std::filesystem::path path;
+        StageRecipe recipe;
+        /// The picture's fitted size in device pixels; null when it could not be made.
+        QImage image;
+    };
+    /// Makes `jobs` in that order, after a step's load and before everything else; replaces
+    /// the stages asked before and not yet begun (one under way, and those made and not
+    /// taken, stay).
+    void MakeStages(std::vector<StageJob> jobs);
+    /// The stages made since the last call.
+    [[nodiscard]] std::vector<Stage> TakeStages();
+    /// Gives up the stages asked for and those not taken.
+    void CancelStages();
+    /// True while a stage asked for is queued or being made.
+    [[nodiscard]] bool StagesToCome() const;
 
     /// How many decodes made ahead or refitted steps, TakeAhead and TakeRefit have handed
     /// over so far.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -62,4 +63,14 @@ void FittedPane::paintEvent(QPaintEvent* event) {
         fitted_ = Fitted(image_, size(), background_, ratio);
     }
     QPainter(this).drawPixmap(0, 0, fitted_);
+}
+
+void FittedPane::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !showsImage_ || image_.isNull() || !pressed_) return;
+    const QSize own = image_.deviceIndependentSize().toSize();
+    const FitRect fit = FitPicture(own.width(), own.height(), width(), height());
+    const QPointF at = event->position();
+    if (fit.width <= 0 || fit.height <= 0 || !QRectF(fit.x, fit.y, fit.width, fit.height).contains(at)) return;
+    pressed_(QPointF((at.x() - fit.x) / fit.width, (at.y() - fit.y) / fit.height));
 }

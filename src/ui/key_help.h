@@ -29,6 +29,11 @@ struct KeyStates {
     bool presenterOpen = false;
     bool blankBlack = false;
     bool blankWhite = false;
+    /// Guess the picture: the stage on screen ("ズーム 2 / 4", empty when none), the round and
+    /// the way's name.
+    QString revealStage;
+    bool revealRound = false;
+    QString revealWay;
 };
 
 /// Every key and switch of a show, with its state now.

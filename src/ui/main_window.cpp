@@ -1,10 +1,12 @@
 #include "main_window.h"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -23,10 +25,18 @@
 #include "present_keys.h"
 #include "presenter_control.h"
 #include "presenter_window.h"
+#include "reveal_control.h"
 #include "round_control.h"
 #include "show_runner.h"
 #include "show_session.h"
 #include "window_relations.h"
+
+namespace {
+
+/// What the host's pane needs of the whole picture during a reveal, at most.
+const QSize kHostImageBox(960, 720);
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -71,16 +81,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     round_ = new RoundControl(*image1_, runner_->State(), this);
     connect(runner_.get(), &ShowRunner::changed, round_, &RoundControl::Stepped);
     connect(round_, &RoundControl::changed, presenter_, &PresenterControl::Refresh);
+    // Guess the picture: the room sees the stage; the host sees it and the whole picture.
+    reveal_ = new RevealControl(*image1_, *runner_, this);
+    connect(reveal_, &RevealControl::changed, presenter_, &PresenterControl::Refresh);
+    connect(presenter_, &PresenterControl::pointChosen, reveal_,
+            [this](QPointF point) { Guarded([&] { reveal_->SetPoint(point); }); });
     presenter_->SetRoundFace([this](PresenterFrame& frame) {
         const RoundControl::Face face = round_->CountdownFace();
         frame.countdown = face.text;
         frame.countdownIdle = face.idle;
         frame.countdownWarning = face.warning;
+        frame.reveal = reveal_->Face();
+        // While the room guesses, the host's other pane shows what it does not see yet.
+        if (QImage whole = reveal_->HostImage(kHostImageBox); !whole.isNull()) {
+            frame.next = std::move(whole);
+            frame.nextText.clear();
+        }
     });
 
     // The keys at a glance over the picture window, following what the keys and the menu do.
     roomHelp_ = new KeyHelp(*image1_);
     connect(round_, &RoundControl::changed, this, [this] { Guarded([this] { RefreshKeyHelp(); }); });
+    connect(reveal_, &RevealControl::changed, this, [this] { Guarded([this] { RefreshKeyHelp(); }); });
 
     BuildMenu();
     // The picture area gets its designed size; the menu bar comes on top of it.
@@ -155,6 +177,37 @@ QMenu* TForm1::BuildQuizMenu() {
     QAction* atEnd = add("QuizAnswersAtEnd", QStringLiteral("答えは最後にまとめて (答あり、次の▼から)"),
                          [this](bool on) { round_->SetAnswersAtEnd(on); });
     for (QAction* action : {each, numbers, atEnd}) action->setCheckable(true);
+    quiz->addSeparator();
+    QAction* reveal =
+        add("QuizReveal", QStringLiteral("この画像を少しずつ見せる\tR"), [this](bool) { reveal_->Toggle(); });
+    QAction* round = add("QuizRevealRound", QStringLiteral("問題を少しずつ見せる\tShift+R"),
+                         [this](bool on) { reveal_->SetRound(on); });
+    round->setCheckable(true);
+    QMenu* ways = quiz->addMenu(QStringLiteral("見せ方(&V)"));
+    ways->setObjectName(QStringLiteral("QuizRevealWays"));
+    auto* wayGroup = new QActionGroup(ways);
+    std::vector<std::pair<RevealWay, QAction*>> wayItems;
+    const std::pair<RevealWay, const char*> wayKeys[] = {{RevealWay::Zoom, "(&Z)"},
+                                                         {RevealWay::Tiles, "(&T)"},
+                                                         {RevealWay::Blocks, "(&M)"},
+                                                         {RevealWay::Blur, "(&B)"}};
+    for (const auto& [way, key] : wayKeys) {
+        QAction* item = ways->addAction(RevealControl::WayName(way) + QLatin1String(key));
+        item->setObjectName(QStringLiteral("QuizRevealWay%1").arg(static_cast<int>(way)));
+        item->setCheckable(true);
+        wayGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, way] { Guarded([&] { reveal_->SetWay(way); }); });
+        wayItems.emplace_back(way, item);
+    }
+    auto followReveal = [this, reveal, round, wayItems] {
+        const std::optional<Reveal>& current = reveal_->Current();
+        reveal->setText(current && !current->Whole() ? QStringLiteral("画像の全体を見せる\tR")
+                                                     : QStringLiteral("この画像を少しずつ見せる\tR"));
+        round->setChecked(reveal_->Round());
+        for (const auto& [way, item] : wayItems) item->setChecked(way == reveal_->Way());
+    };
+    connect(reveal_, &RevealControl::changed, quiz, followReveal);
+    followReveal();
     // The items tell what the keys did as well.
     auto follow = [this, countdown, length, each, numbers, atEnd] {
         switch (round_->Timer().StateAt(round_->Now())) {
@@ -299,7 +352,15 @@ bool TForm1::TakePresentKey(const QKeyEvent& event) {
         runner_->ToggleBlank(PictureView::Blank::White);
         return true;
     case PresentKey::TogglePresenter:
-        Guarded([this] { presenter_->Toggle(); });
+        Guarded([this] {
+            const bool helpOpen = KeyHelpOpen();
+            presenter_->Toggle();
+            // The keys at a glance move with the view: into it, or back over the picture window.
+            if (helpOpen) {
+                CloseKeyHelp();
+                ToggleKeyHelp();
+            }
+        });
         return true;
     case PresentKey::Menu:
         OpenPictureMenu();
@@ -318,6 +379,12 @@ bool TForm1::TakePresentKey(const QKeyEvent& event) {
         return true;
     case PresentKey::Numbers:
         Guarded([this] { round_->SetNumbers(!round_->Switches().numbers); });
+        return true;
+    case PresentKey::Reveal:
+        Guarded([this] { reveal_->Toggle(); });
+        return true;
+    case PresentKey::RevealRound:
+        Guarded([this] { reveal_->SetRound(!reveal_->Round()); });
         return true;
     case PresentKey::KeyHelp:
         return ToggleKeyHelp();
@@ -364,6 +431,9 @@ void TForm1::RefreshKeyHelp() {
     states.presenterOpen = presenter_->View() != nullptr && presenter_->View()->isVisible();
     states.blankBlack = image1_->blank() == PictureView::Blank::Black;
     states.blankWhite = image1_->blank() == PictureView::Blank::White;
+    states.revealStage = reveal_->Face();
+    states.revealRound = reveal_->Round();
+    states.revealWay = RevealControl::WayName(reveal_->Way());
     std::vector<KeyHelpRow> rows = KeyHelpRows(states);
     if (roomHelp_->IsOpen()) roomHelp_->Open(rows);
     if (PresenterWindow* view = presenter_->View(); view != nullptr && view->Help().IsOpen()) {

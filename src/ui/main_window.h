@@ -19,6 +19,7 @@ class QEvent;
 class QKeyEvent;
 class QMenu;
 class QShowEvent;
+class RevealControl;
 class RoundControl;
 class ScreenSaverInhibitor;
 class ShowRunner;
@@ -58,6 +59,7 @@ public:
 
     /// The quiz round's switches and countdown.
     [[nodiscard]] RoundControl& Round() { return *round_; }
+    [[nodiscard]] RevealControl& Reveals() { return *reveal_; }
 
     /// The keys at a glance over the picture window (the presenter view has its own).
     [[nodiscard]] KeyHelp& RoomHelp() { return *roomHelp_; }
@@ -104,6 +106,7 @@ private:
     QMenu* pictureMenu_ = nullptr;
     PresenterControl* presenter_ = nullptr;
     RoundControl* round_ = nullptr;
+    RevealControl* reveal_ = nullptr;
     KeyHelp* roomHelp_ = nullptr;
     std::unique_ptr<ShowSession> session_;
     // Last, so that the worker stops calling back before anything else goes.

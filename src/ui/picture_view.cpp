@@ -51,6 +51,10 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 
 void PictureView::SetPicture(std::unique_ptr<ShownPicture> picture) {
     picture_ = std::move(picture);
+    cover_ = StageRecipe();
+    offered_ = QImage();
+    stage_ = QImage();
+    stageOf_ = 0;
     scaled_ = QImage();
     scaledFor_ = QSize();
     decodeHere_ = false;
@@ -111,6 +115,42 @@ void PictureView::SetBlank(Blank blank) {
     emit blankChanged();
 }
 
+void PictureView::SetCover(StageRecipe recipe) {
+    if (recipe == cover_) return;
+    cover_ = std::move(recipe);
+    update();
+}
+
+void PictureView::OfferStage(const StageRecipe& recipe, QImage image) {
+    offeredRecipe_ = recipe;
+    offered_ = std::move(image);
+    if (recipe == cover_) {
+        // Drawn instead of the stage made here.
+        stageOf_ = 0;
+        update();
+    }
+}
+
+const QImage& PictureView::Drawn() const {
+    if (cover_.Whole() || scaled_.isNull()) return scaled_;
+    if (stageOf_ == scaled_.cacheKey() && stageRecipe_ == cover_) return stage_;
+    if (offeredRecipe_ == cover_ && offered_.size() == scaled_.size()) {
+        stage_ = offered_;
+        stage_.setDevicePixelRatio(scaled_.devicePixelRatio());
+    } else {
+        stage_ = MakeStage(cover_, scaled_);
+        ++stagesMadeHere_;
+        if (cover_.kind == StageRecipe::Kind::Zoom) {
+            auto* self = const_cast<PictureView*>(this);
+            QMetaObject::invokeMethod(
+                self, [self] { emit self->stageWanted(); }, Qt::QueuedConnection);
+        }
+    }
+    stageRecipe_ = cover_;
+    stageOf_ = scaled_.cacheKey();
+    return stage_;
+}
+
 QRect PictureView::CornerRect(Corner corner) const {
     const CornerLine& shown = corners_[static_cast<int>(corner)];
     if (shown.text.isEmpty()) return {};
@@ -159,8 +199,9 @@ void PictureView::PaintCorners(QPainter& painter) const {
 }
 
 const QImage& PictureView::PaintedImage() const {
-    if (!HasCorners() || scaled_.isNull()) return scaled_;
-    if (composedOf_ == scaled_.cacheKey() && composedCorners_ == cornersVersion_ && composedFor_ == size()) {
+    const QImage& drawn = Drawn();
+    if (!HasCorners() || drawn.isNull()) return drawn;
+    if (composedOf_ == drawn.cacheKey() && composedCorners_ == cornersVersion_ && composedFor_ == size()) {
         return composed_;
     }
     // Made only when asked (the presenter view mirrors the room), never in the area's paint.
@@ -169,10 +210,10 @@ const QImage& PictureView::PaintedImage() const {
     composed_.setDevicePixelRatio(ratio);
     composed_.fill(palette().window().color());
     QPainter painter(&composed_);
-    painter.drawImage(fit_.x, fit_.y, scaled_);
+    painter.drawImage(fit_.x, fit_.y, drawn);
     PaintCorners(painter);
     painter.end();
-    composedOf_ = scaled_.cacheKey();
+    composedOf_ = drawn.cacheKey();
     composedCorners_ = cornersVersion_;
     composedFor_ = size();
     return composed_;
@@ -215,7 +256,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         covered = QRect(fit_.x, fit_.y, int(size.width()), int(size.height()));
     }
     for (const QRect& margin : QRegion(rect()).subtracted(covered)) painter.fillRect(margin, palette().window());
-    if (draws) painter.drawImage(fit_.x, fit_.y, scaled_);
+    if (draws) painter.drawImage(fit_.x, fit_.y, Drawn());
     if (draws && HasCorners()) PaintCorners(painter);
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING

@@ -14,6 +14,7 @@
 
 #include "fit.h"
 #include "shown_picture.h"
+#include "stage_recipe.h"
 
 class QContextMenuEvent;
 class QEvent;
@@ -55,6 +56,19 @@ public:
     /// shows something, the whole area as painted, corners included.
     [[nodiscard]] const QImage& PaintedImage() const;
 
+    /// Draws the stage `recipe` instead of the picture, from the next paint until the next
+    /// SetPicture or a Whole recipe: the picture itself is never drawn meanwhile, whatever
+    /// the area's size. A stage is drawn from OfferStage's image when that is of this recipe
+    /// and of the picture's fitted size, else made here from the fitted picture.
+    void SetCover(StageRecipe recipe);
+    [[nodiscard]] const StageRecipe& Cover() const { return cover_; }
+    /// A stage of the picture on screen made ahead; the area keeps one.
+    void OfferStage(const StageRecipe& recipe, QImage image);
+    /// How many stages the area has had to make itself, for want of one made ahead.
+    [[nodiscard]] std::uint64_t StagesMadeHere() const { return stagesMadeHere_; }
+    /// The picture as fitted for the last paint, whatever covers it (null when none).
+    [[nodiscard]] const QImage& WholeImage() const { return scaled_; }
+
     /// The corners of the area that can carry a line over the picture.
     enum class Corner { TopLeft, TopRight };
     /// Shows `text` in `corner` on a dark translucent plate over the picture (never over an
@@ -77,6 +91,9 @@ signals:
     void needsDecode();
     /// SetBlank changed what covers the area.
     void blankChanged();
+    /// A stage had to be made here from the fitted picture: a zoom so made is enlarged from the
+    /// fit, and one made from the file is wanted at this size. Delivered from the event loop.
+    void stageWanted();
     /// The area's size or device pixel ratio may have changed (a resize, a screen change).
     void areaChanged();
     /// The left button went down on the area: a click may follow.
@@ -112,6 +129,8 @@ private:
         bool warning = false;
     };
     [[nodiscard]] bool HasCorners() const;
+    /// What the area draws of its picture: the picture, or its cover's stage.
+    [[nodiscard]] const QImage& Drawn() const;
     void PaintCorners(QPainter& painter) const;
 
     CornerLine corners_[2];
@@ -121,6 +140,15 @@ private:
     mutable QSize composedFor_;
     mutable std::uint64_t composedCorners_ = 0;
     std::uint64_t cornersVersion_ = 1;
+
+    StageRecipe cover_;
+    // The stage offered, and the one drawn (made from scaled_ or offered) for `stageOf_`.
+    StageRecipe offeredRecipe_;
+    QImage offered_;
+    mutable QImage stage_;
+    mutable StageRecipe stageRecipe_;
+    mutable qint64 stageOf_ = 0;
+    mutable std::uint64_t stagesMadeHere_ = 0;
 
     std::unique_ptr<ShownPicture> picture_;
     // The picture scaled for the area size `scaledFor_`, so repaints do not rescale.

@@ -41,6 +41,8 @@ PresentKey PresentKeyFor(const QKeyEvent& event) {
         return PresentKey::CountdownShorter;
     case Qt::Key_N:
         return PresentKey::Numbers;
+    case Qt::Key_R:
+        return event.modifiers() & Qt::ShiftModifier ? PresentKey::RevealRound : PresentKey::Reveal;
     case Qt::Key_Question:
     case Qt::Key_F1:
         return PresentKey::KeyHelp;

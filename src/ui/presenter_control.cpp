@@ -58,6 +58,7 @@ void PresenterControl::Toggle() {
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
         connect(view_, &PresenterWindow::overviewWanted, this, [this] { Guarded([this] { OpenOverview(); }); });
         connect(view_, &PresenterWindow::stepWanted, this, [this](int step) { emit jumpWanted(step); });
+        connect(view_, &PresenterWindow::pointChosen, this, &PresenterControl::pointChosen);
         connect(view_, &PresenterWindow::questionWanted, this, [this](int number) {
             const std::int32_t step = StepOfQuestion(show_, number);
             if (step >= 0) emit jumpWanted(step);

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 
 #include "presenter_frame.h"
 #include "presenter_placement.h"
@@ -61,6 +62,8 @@ public:
 signals:
     /// The right button on the view asks for the picture's menu at `global`.
     void menuRequested(QPoint global);
+    /// The host pressed on the next pane's picture at `point` (fractions of it).
+    void pointChosen(QPointF point);
     /// The host chose step `step` in the view (the overview, or a question's number).
     void jumpWanted(int step);
     /// The overview opened and wants thumbnails of `paths`, first to last, fitted into `box`.

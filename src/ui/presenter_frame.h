@@ -28,6 +28,8 @@ struct PresenterFrame {
     int count = 0;
     /// "問 3 / 8": the question on screen (or "–") and the questions of this show.
     QString question;
+    /// A reveal's way and stage ("ズーム 2 / 4"), empty when the picture is not being revealed.
+    QString reveal;
     /// The quiz round's countdown: the seconds left, or its length while idle; in red for its
     /// last seconds.
     QString countdown;

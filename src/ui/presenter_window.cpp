@@ -76,6 +76,7 @@ PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
     QLabel* caption = Place(new QLabel(QStringLiteral("次"), this), "PresenterNextCaption", kNextCaption);
     next_ = Place(new FittedPane(this), "PresenterNext", kNext);
     next_->setWordWrap(true);
+    next_->OnImagePressed([this](QPointF point) { emit pointChosen(point); });
     position_ = Place(new QLabel(this), "PresenterPosition", kPosition);
     position_->setFont(SansFont(32));
     elapsedLabel_ = Place(new QLabel(this), "PresenterElapsed", kElapsed);
@@ -134,7 +135,8 @@ void PresenterWindow::Follow(const PresenterFrame& frame) {
     }
     nowNote_->ShowNote(frame.nowNote);
     nextNote_->ShowNote(frame.nextNote);
-    question_->setText(frame.question);
+    question_->setText(frame.reveal.isEmpty() ? frame.question
+                                              : QStringLiteral("%1　%2").arg(frame.question, frame.reveal));
     // Told apart from the clock above it while it runs.
     countdown_->setText(frame.countdownIdle ? frame.countdown : QStringLiteral("残り %1").arg(frame.countdown));
     QPalette colours = palette();

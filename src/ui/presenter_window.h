@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -70,6 +71,8 @@ signals:
     void stepWanted(int step);
     /// A number typed and Enter ask to go to question `number`.
     void questionWanted(int number);
+    /// The left button went down on the next pane's picture, at `point` (fractions of it).
+    void pointChosen(QPointF point);
 
 protected:
     /// Full screen, the layout grows with the window, centred.

@@ -32,12 +32,16 @@ ShowRunner::~ShowRunner() = default;
 void ShowRunner::Click() {
     // While blank, the room sees nothing of a step: the first press only shows the picture.
     if (Unblank()) return;
+    // A stage is drawn from what is at hand, as the step's own picture would be.
+    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return stageSteps_->Take(true);
     ahead_->Settle();
     SlideShow();
 }
 
 void ShowRunner::Back() {
-    if (!Unblank()) SlideBack();
+    if (Unblank()) return;
+    if (stageSteps_ != nullptr && stageSteps_->Wants(false)) return stageSteps_->Take(false);
+    SlideBack();
 }
 
 void ShowRunner::SlideShow() {
@@ -102,6 +106,8 @@ void ShowRunner::PressAhead() {
     DropPressAhead();
     // A click that only unblanks, or comes while a step is being read, does not step.
     if (area_.blank() != PictureView::Blank::None) return;
+    // Nor does one that shows the next stage.
+    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return;
     DropStaleStep();
     if (pendingStep_) return;
     // As the click would: the step is read for the area as it is now.
@@ -129,6 +135,8 @@ void ShowRunner::DropStaleStep() {
 }
 
 void ShowRunner::RunStep(bool forward, std::int32_t jump) {
+    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
+    drawing_ = plan.pos - 1;
     if (jump >= 0) {
         // Straight there: a failed jump, like a failed forward step, leaves back to what was
         // on screen.
@@ -207,6 +215,7 @@ void ShowRunner::Stop() {
     worker_.CancelRefit();
     worker_.CancelAhead();
     worker_.CancelThumbnails();
+    worker_.CancelStages();
 }
 
 void ShowRunner::DrawCard(const std::u16string& text) {
@@ -217,6 +226,7 @@ void ShowRunner::DrawCard(const std::u16string& text) {
     const QImage card =
         MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
     area_.SetPicture(MakeShownImage(card));
+    emit drawn(drawing_, {});
 }
 
 void ShowRunner::LoadPicture(const std::filesystem::path& path) {
@@ -236,6 +246,8 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
     ahead_->Shown(path);
     shownNote_ = std::move(load.note);
+    // A picture that starts covered is never painted whole first.
+    emit drawn(drawing_, path);
     // Painted now rather than on the window's next update request, which waits for a timer.
     area_.repaint();
 }
@@ -244,6 +256,7 @@ void ShowRunner::ClearPicture() {
     area_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
+    emit drawn(drawing_, {});
 }
 
 void ShowRunner::ShowSettings() {

@@ -26,9 +26,22 @@ class DecodeAhead;
 class ShowRunner : public QObject, public ShowDisplay {
     Q_OBJECT
 public:
+    /// Steps that stay on the picture on screen (a reveal's stages): each forward and back
+    /// step is offered to them first.
+    class StageSteps {
+    public:
+        virtual ~StageSteps() = default;
+        /// True when they take the step that goes `forward` or back.
+        [[nodiscard]] virtual bool Wants(bool forward) const = 0;
+        virtual void Take(bool forward) = 0;
+    };
+
     /// A runner with no show running, drawing on `area`.
     explicit ShowRunner(PictureView& area);
     ~ShowRunner() override;
+
+    /// Offers the forward and back steps to `steps` (may be null) first.
+    void SetStageSteps(StageSteps* steps) { stageSteps_ = steps; }
 
     /// The one show of the run.
     [[nodiscard]] Show& State() { return show_; }
@@ -80,6 +93,9 @@ signals:
     void ended();
     /// Where the show stands may have changed: after every step and a rescan.
     void changed();
+    /// Step `step` of the show has just been set on the area, before its first paint: a card
+    /// (`path` empty) or the picture of `path`.
+    void drawn(std::int32_t step, const std::filesystem::path& path);
     /// The worker has news (the next picture may be ready).
     void news();
     /// The end card asks for the settings window.
@@ -119,6 +135,9 @@ private:
     Q_INVOKABLE void OnWorkerNews();
 
     PictureView& area_;
+    StageSteps* stageSteps_ = nullptr;
+    // The step the stepper is drawing now.
+    std::int32_t drawing_ = -1;
     Show show_;
     std::optional<PendingStep> pendingStep_;
     std::optional<EarlyLoad> earlyLoad_;

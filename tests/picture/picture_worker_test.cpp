@@ -543,3 +543,37 @@ TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly) {
 }
 
 }  // namespace
+
+TEST_F(PictureWorkerTest, StagesAreMadeInOrderAZoomFromTheFileAndAFailureIsEmpty) {
+    const fs::path good = dir_.path() / "good.jpg";
+    const fs::path bad = dir_.path() / "bad.jpg";
+    Write(good, first_);
+    Write(bad, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    const QImage fitted = DrawnWithoutPrefetch(good);
+    StageRecipe blocks;
+    blocks.kind = StageRecipe::Kind::Blocks;
+    blocks.block = 16;
+    StageRecipe zoom;
+    zoom.kind = StageRecipe::Kind::Zoom;
+    zoom.factor = 4;
+    PictureWorker worker(finished_.Callback());
+    worker.MakeStages(
+        {{good, blocks, kArea, 1.0, fitted}, {good, zoom, kArea, 1.0, {}}, {bad, zoom, kArea, 1.0, {}}});
+    finished_.WaitFor(3);
+    const std::vector<PictureWorker::Stage> made = worker.TakeStages();
+    ASSERT_EQ(made.size(), 3U);
+    EXPECT_EQ(made[0].recipe, blocks);
+    EXPECT_EQ(made[0].image.size(), fitted.size());
+    EXPECT_EQ(made[1].recipe, zoom);
+    // The zoom is decoded for the picture's place in the area, as the area draws it.
+    EXPECT_EQ(made[1].image.size(), fitted.size());
+    EXPECT_TRUE(made[2].image.isNull()) << "an unreadable file gives no stage";
+    EXPECT_FALSE(worker.StagesToCome());
+    EXPECT_TRUE(worker.TakeStages().empty());
+
+    worker.MakeStages({{good, blocks, kArea, 1.0, fitted}});
+    worker.CancelStages();
+    for (int i = 0; i < 2000 && worker.StagesToCome(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(worker.StagesToCome());
+    EXPECT_TRUE(worker.TakeStages().empty());
+}

@@ -104,6 +104,22 @@ TEST_F(KeyHelpTest, OpensOverThePictureWindowWhenNotFullScreenAndEscClosesItTher
     EXPECT_FALSE(RoomHelp().isVisible());
 }
 
+TEST_F(KeyHelpTest, MovesWithThePresenterViewAsPOpensAndClosesIt) {
+    StartShow();
+    QTest::keyClick(&Form1(), Qt::Key_F1);
+    ASSERT_TRUE(RoomHelp().IsOpen());
+    OpenView();
+    EXPECT_TRUE(ViewHelp().IsOpen());
+    EXPECT_FALSE(RoomHelp().IsOpen()) << "the room would go on seeing it";
+    EXPECT_FALSE(RoomHelp().isVisible());
+    EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("P")), QStringLiteral("オン"));
+    QTest::keyClick(&Form1(), Qt::Key_P);
+    ASSERT_TRUE(Eventually([this] { return !Form1().Presenter()->isVisible(); }));
+    EXPECT_TRUE(RoomHelp().IsOpen());
+    EXPECT_FALSE(ViewHelp().IsOpen());
+    EXPECT_EQ(StateOf(RoomHelp(), QStringLiteral("P")), QStringLiteral("オフ"));
+}
+
 TEST_F(KeyHelpTest, DoesNothingOnTheOneScreenInFullScreenWithTheViewOutOfSight) {
     StartShow();
     OpenView();
@@ -134,6 +150,8 @@ TEST(KeyHelpRows, TellEachSwitchAndTheCountdownsLength) {
     states.countdown = Countdown::State::Paused;
     states.lengthSeconds = 120;
     states.blankWhite = true;
+    states.revealRound = true;
+    states.revealWay = QStringLiteral("タイル");
     auto stateOf = [&](const QString& keys) {
         for (const KeyHelpRow& row : KeyHelpRows(states))
             if (row.keys == keys) return row.state;
@@ -147,4 +165,9 @@ TEST(KeyHelpRows, TellEachSwitchAndTheCountdownsLength) {
     EXPECT_EQ(stateOf(QStringLiteral("W")), QStringLiteral("オン"));
     EXPECT_EQ(stateOf(QStringLiteral("B .")), QStringLiteral("オフ"));
     EXPECT_EQ(stateOf(QStringLiteral("F5 / F11 / Esc")), QStringLiteral("オフ"));
+    EXPECT_EQ(stateOf(QStringLiteral("Shift+R")), QStringLiteral("オン"));
+    EXPECT_EQ(stateOf(QStringLiteral("R")), QStringLiteral("オフ"));
+    EXPECT_EQ(stateOf(QStringLiteral("クイズ メニュー › 見せ方")), QStringLiteral("タイル"));
+    states.revealStage = QStringLiteral("タイル 3 / 6");
+    EXPECT_EQ(stateOf(QStringLiteral("R")), QStringLiteral("タイル 3 / 6"));
 }
