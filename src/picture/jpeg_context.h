@@ -32,6 +32,13 @@ struct JpegContext {
     int target_height;
     unsigned char* pixels;
     std::size_t stride;
+    // A region decode's (jpeg_region.cpp): its scale, and the output columns and rows it
+    // wants at that scale.
+    int scale_numerator;
+    JDIMENSION crop_x;
+    JDIMENSION crop_width;
+    JDIMENSION first_row;
+    JDIMENSION end_row;
 };
 
 /// Owns a JpegContext and releases libjpeg's memory whatever state it was left in.

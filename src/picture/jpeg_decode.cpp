@@ -6,12 +6,10 @@
 
 #include "cmyk.h"
 #include "jpeg_context.h"
+#include "jpeg_decode_steps.h"
 #include "picture_error.h"
 
 namespace {
-
-constexpr int kScaleDenominator = 8;
-constexpr int kMaxScaleNumerator = 16;
 
 [[nodiscard]] std::uint64_t Pixels(JDIMENSION width, JDIMENSION height) {
     return std::uint64_t{width} * std::uint64_t{height};
@@ -40,14 +38,41 @@ void CountScans(j_common_ptr common) {
     }
 }
 
-void SetScale(jpeg_decompress_struct& cinfo, int numerator) {
-    cinfo.scale_num = static_cast<unsigned int>(numerator);
-    cinfo.scale_denom = kScaleDenominator;
-    jpeg_calc_output_dimensions(&cinfo);
-}
-
 /// Step one: the header, the limits that need only the header, and the output size.
 void Plan(JpegContext& ctx) {
+    OpenForDecode(ctx);
+    jpeg_decompress_struct& cinfo = ctx.cinfo;
+    int chosen = 1;
+    for (int numerator = 1; numerator <= kMaxScaleNumerator; ++numerator) {
+        SetDecodeScale(cinfo, numerator);
+        if (Pixels(cinfo.output_width, cinfo.output_height) > kMaxDecodePixels) {
+            break;
+        }
+        chosen = numerator;
+        if (cinfo.output_width >= static_cast<JDIMENSION>(ctx.target_width) &&
+            cinfo.output_height >= static_cast<JDIMENSION>(ctx.target_height)) {
+            break;
+        }
+    }
+    SetDecodeScale(cinfo, chosen);
+}
+
+/// Step two: the body, into the rows at ctx.pixels.
+void Decode(JpegContext& ctx) {
+    jpeg_decompress_struct& cinfo = ctx.cinfo;
+    StartBody(ctx);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = ctx.pixels + std::size_t{cinfo.output_scanline} * ctx.stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            FailJpegStep(ctx, "the decoder stopped early");
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+}
+
+}  // namespace
+
+void OpenForDecode(JpegContext& ctx) {
     OpenJpeg(ctx);
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     if (Pixels(cinfo.image_width, cinfo.image_height) > kMaxDecodePixels) {
@@ -60,24 +85,15 @@ void Plan(JpegContext& ctx) {
 #else
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
 #endif
-
-    int chosen = 1;
-    for (int numerator = 1; numerator <= kMaxScaleNumerator; ++numerator) {
-        SetScale(cinfo, numerator);
-        if (Pixels(cinfo.output_width, cinfo.output_height) > kMaxDecodePixels) {
-            break;
-        }
-        chosen = numerator;
-        if (cinfo.output_width >= static_cast<JDIMENSION>(ctx.target_width) &&
-            cinfo.output_height >= static_cast<JDIMENSION>(ctx.target_height)) {
-            break;
-        }
-    }
-    SetScale(cinfo, chosen);
 }
 
-/// Step two: the body, into the rows at ctx.pixels.
-void Decode(JpegContext& ctx) {
+void SetDecodeScale(jpeg_decompress_struct& cinfo, int numerator) {
+    cinfo.scale_num = static_cast<unsigned int>(numerator);
+    cinfo.scale_denom = kScaleDenominator;
+    jpeg_calc_output_dimensions(&cinfo);
+}
+
+void StartBody(JpegContext& ctx) {
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     const JDIMENSION width = cinfo.output_width;
     const JDIMENSION height = cinfo.output_height;
@@ -90,27 +106,26 @@ void Decode(JpegContext& ctx) {
     if (cinfo.output_width != width || cinfo.output_height != height || cinfo.output_components != 4) {
         FailJpegStep(ctx, "the decoder changed the picture's layout");
     }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = ctx.pixels + std::size_t{cinfo.output_scanline} * ctx.stride;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
-            FailJpegStep(ctx, "the decoder stopped early");
-        }
-    }
-    jpeg_finish_decompress(&cinfo);
 }
 
-[[noreturn]] void Fail(const JpegContext& ctx) {
+void FinishColours(QImage& image, const jpeg_decompress_struct& cinfo) {
+    if (cinfo.out_color_space == JCS_CMYK) {
+        // Photoshop writes inverted CMYK and marks it with an Adobe segment; without the
+        // segment the values are taken as plain ink.
+        CmykToRgb(image, cinfo.saw_Adobe_marker != 0);
+    }
+}
+
+void FailDecode(const JpegContext& ctx) {
     throw PictureError(std::string("Cannot draw the picture: ") + ctx.message);
 }
-
-}  // namespace
 
 QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
     JpegHandle jpeg(bytes.data(), bytes.size());
     jpeg->target_width = qMax(target.width(), 0);
     jpeg->target_height = qMax(target.height(), 0);
     if (!RunJpegStep(*jpeg, Plan)) {
-        Fail(*jpeg);
+        FailDecode(*jpeg);
     }
 
     QImage image(static_cast<int>(jpeg->cinfo.output_width), static_cast<int>(jpeg->cinfo.output_height),
@@ -121,13 +136,8 @@ QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
     jpeg->pixels = image.bits();
     jpeg->stride = static_cast<std::size_t>(image.bytesPerLine());
     if (!RunJpegStep(*jpeg, Decode)) {
-        Fail(*jpeg);
+        FailDecode(*jpeg);
     }
-
-    if (jpeg->cinfo.out_color_space == JCS_CMYK) {
-        // Photoshop writes inverted CMYK and marks it with an Adobe segment; without the
-        // segment the values are taken as plain ink.
-        CmykToRgb(image, jpeg->cinfo.saw_Adobe_marker != 0);
-    }
+    FinishColours(image, jpeg->cinfo);
     return image;
 }
