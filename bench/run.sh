@@ -9,6 +9,7 @@ benches=(
   click/bench_click
   soak/bench_soak
   overview/bench_overview
+  reveal/bench_reveal
 )
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=ON >/dev/null
