@@ -30,6 +30,8 @@ struct JpegContext {
     std::size_t size;
     int target_width;
     int target_height;
+    /// A progressive picture at 1/8 is output as soon as the scans its output reads are in.
+    bool glance;
     unsigned char* pixels;
     std::size_t stride;
 };

@@ -99,14 +99,89 @@ void Decode(JpegContext& ctx) {
     jpeg_finish_decompress(&cinfo);
 }
 
+/// A component's output block side at the scale chosen: 1 for 1/8, 2 where libjpeg scales
+/// subsampled chroma up by its inverse DCT rather than by upsampling.
+int BlockSide(const jpeg_component_info& c) {
+#if JPEG_LIB_VERSION >= 70
+    return c.DCT_h_scaled_size > c.DCT_v_scaled_size ? c.DCT_h_scaled_size : c.DCT_v_scaled_size;
+#else
+    return c.DCT_scaled_size;
+#endif
+}
+
+/// How many coefficients, in zigzag order, an inverse DCT of `side` reads: the DC alone for
+/// 1; libjpeg's reduced 2 x 2 reads frequencies 1, 3, 5 and 7 too, so all 64 for 2 and up.
+int CoefficientsRead(int side) {
+    return side == 1 ? 1 : DCTSIZE2;
+}
+
+/// True when every coefficient the output reads has arrived at some precision; the precision
+/// still to come changes the output by about a level at most.
+bool OutputIsIn(const jpeg_decompress_struct& cinfo) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        for (int k = 0; k < CoefficientsRead(BlockSide(cinfo.comp_info[c])); ++k) {
+            if (cinfo.coef_bits[c][k] < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// Step two for a progressive picture at 1/8: its scans read in buffered-image mode only
+/// until what the output reads is in, then one output pass from the coefficients so far.
+void DecodeFirstScans(JpegContext& ctx) {
+    jpeg_decompress_struct& cinfo = ctx.cinfo;
+    const JDIMENSION width = cinfo.output_width;
+    const JDIMENSION height = cinfo.output_height;
+    ctx.warnings_are_errors = true;
+    ctx.max_scans = kMaxScans;
+    ctx.progress.progress_monitor = CountScans;
+    cinfo.progress = &ctx.progress;
+    cinfo.buffered_image = TRUE;
+    // Smoothing guesses the AC that is missing, which no full decode has: it only drifts.
+    cinfo.do_block_smoothing = FALSE;
+
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width != width || cinfo.output_height != height || cinfo.output_components != 4) {
+        FailJpegStep(ctx, "the decoder changed the picture's layout");
+    }
+    // coef_bits changes as a scan's header is read, so it is asked only once a scan is done.
+    for (;;) {
+        const int status = jpeg_consume_input(&cinfo);
+        if (status == JPEG_REACHED_EOI || (status == JPEG_SCAN_COMPLETED && OutputIsIn(cinfo))) {
+            break;
+        }
+        if (status == JPEG_SUSPENDED) {
+            FailJpegStep(ctx, "the decoder stopped early");
+        }
+    }
+    jpeg_start_output(&cinfo, cinfo.input_scan_number);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = ctx.pixels + std::size_t{cinfo.output_scanline} * ctx.stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            FailJpegStep(ctx, "the decoder stopped early");
+        }
+    }
+    // No jpeg_finish_*: it would read the scans left. The handle lets go of the rest.
+}
+
+/// Step two, the way the picture and the context call for.
+void DecodeBody(JpegContext& ctx) {
+    if (ctx.glance && ctx.cinfo.progressive_mode && ctx.cinfo.scale_num == 1) {
+        DecodeFirstScans(ctx);
+    } else {
+        Decode(ctx);
+    }
+}
+
 [[noreturn]] void Fail(const JpegContext& ctx) {
     throw PictureError(std::string("Cannot draw the picture: ") + ctx.message);
 }
 
-}  // namespace
-
-QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
+QImage DecodeWith(std::span<const unsigned char> bytes, QSize target, bool glance) {
     JpegHandle jpeg(bytes.data(), bytes.size());
+    jpeg->glance = glance;
     jpeg->target_width = qMax(target.width(), 0);
     jpeg->target_height = qMax(target.height(), 0);
     if (!RunJpegStep(*jpeg, Plan)) {
@@ -120,7 +195,7 @@ QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
     }
     jpeg->pixels = image.bits();
     jpeg->stride = static_cast<std::size_t>(image.bytesPerLine());
-    if (!RunJpegStep(*jpeg, Decode)) {
+    if (!RunJpegStep(*jpeg, DecodeBody)) {
         Fail(*jpeg);
     }
 
@@ -130,4 +205,14 @@ QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
         CmykToRgb(image, jpeg->cinfo.saw_Adobe_marker != 0);
     }
     return image;
+}
+
+}  // namespace
+
+QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
+    return DecodeWith(bytes, target, false);
+}
+
+QImage DecodeJpegGlance(std::span<const unsigned char> bytes, QSize target) {
+    return DecodeWith(bytes, target, true);
 }

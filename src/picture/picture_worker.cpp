@@ -9,6 +9,7 @@
 #include "fit.h"
 #include "note.h"
 #include "picture_error.h"
+#include "thumbnail.h"
 #include "worker_pool.h"
 
 namespace {
@@ -27,18 +28,6 @@ struct ThumbnailSlot {
     std::deque<std::filesystem::path> pending;
     std::vector<PictureWorker::Thumbnail> made;
 };
-
-/// `picture` decoded small and fitted into `box`; a null image when it cannot be.
-QImage MakeThumbnail(JpegPicture& picture, QSize box) {
-    try {
-        const QSize size = picture.size();
-        const FitRect fit = FitPicture(size.width(), size.height(), box.width(), box.height());
-        return picture.Scaled(QSize(std::max(1, fit.width), std::max(1, fit.height)));
-    } catch (...) {
-        // Damaged or out of memory: the overview keeps a placeholder.
-        return QImage();
-    }
-}
 
 struct Job {
     std::uint64_t generation = 0;
