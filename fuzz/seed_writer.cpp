@@ -51,6 +51,17 @@ std::vector<std::pair<std::string, Bytes>> JpegSeeds() {
     add("odd_size", fixture::MakeJpeg(Small(17, 9)));
     add("exif_quarter_turn", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(24, 16)), 6, true));
     add("exif_mirrored_intel", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(16, 24)), 5, false));
+    // Large enough for the overview's tile to take the EXIF thumbnail, or a glance at the
+    // progressive scans at 1/8.
+    jpeg_kit::ExifThumbnail exif;
+    exif.jpeg = fixture::MakeJpeg(Small(160, 107));
+    exif.orientation = 6;
+    exif.big_endian = true;
+    add("exif_thumbnail", jpeg_kit::WithExifThumbnail(fixture::MakeJpeg(Small(240, 160)), exif));
+    add("progressive_glance", with(Small(1056, 640), [](JpegRecipe& r) {
+            r.progressive = true;
+            r.textured = false;
+        }));
 
     Bytes big = fixture::MakeJpeg(Small(16, 16));
     jpeg_kit::SetSize(big, 65500, 65500);
