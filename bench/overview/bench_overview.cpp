@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench_support.h"
 #include "heap_reuse.h"
 #include "jpeg_decode.h"
@@ -123,20 +125,20 @@ double DecodesAlone(const std::vector<std::vector<unsigned char>>& photos) {
     return MsBetween(start, Clock::now());
 }
 
-/// The show's 60 files, the distinct photos over and over, each a file of its own.
-void WriteShow(const fs::path& folder, const std::vector<std::vector<unsigned char>>& photos,
-               std::vector<fs::path>& paths) {
-    paths.clear();
+/// The show's 60 files in `folder`, the distinct photos over and over, each a file of its own.
+std::vector<fs::path> WriteShow(const fs::path& folder, const std::vector<std::vector<unsigned char>>& photos) {
+    fs::create_directory(folder);
+    std::vector<fs::path> paths;
     for (int i = 0; i < kPictures; ++i) {
         paths.push_back(folder / NumberedJpeg(i));
         WriteFile(paths.back(), photos[static_cast<std::size_t>(i % kDistinct)]);
     }
+    return paths;
 }
 
 /// One kind of file: the thumbnails of 60 of them against libjpeg alone, round for round.
-void Variant(const char* name, const fs::path& folder, const std::vector<std::vector<unsigned char>>& photos,
-             std::vector<fs::path>& paths) {
-    WriteShow(folder, photos, paths);
+void Variant(const char* name, const std::vector<fs::path>& paths,
+             const std::vector<std::vector<unsigned char>>& photos) {
     std::vector<double> first;
     std::vector<double> all;
     std::vector<double> alone;
@@ -157,34 +159,9 @@ void Variant(const char* name, const fs::path& folder, const std::vector<std::ve
         kPictures, d.median, d.low, d.high, a.median / d.median);
 }
 
-}  // namespace
-
-int main() {
-    ReuseFreedPictureMemory();
-    const fs::path folder = FreshTempFolder("overview");
-    std::vector<fs::path> paths;
-    std::vector<std::vector<unsigned char>> baseline;
-    std::vector<std::vector<unsigned char>> with_exif;
-    std::vector<std::vector<unsigned char>> progressive;
-    for (int i = 0; i < kDistinct; ++i) {
-        const long patch = 0x102030L * (i + 1);
-        baseline.push_back(MakePhotoJpeg(6000, 4000, false, patch));
-        // 160 wide at the picture's shape, as IFD1 holds it.
-        jpeg_kit::ExifThumbnail exif;
-        exif.jpeg = MakePhotoJpeg(160, 107, false, patch);
-        with_exif.push_back(jpeg_kit::WithExifThumbnail(baseline.back(), exif));
-        progressive.push_back(MakePhotoJpeg(6000, 4000, true, patch));
-    }
-    std::printf("%d pictures of 6000x4000, thumbnails into %dx%d\n", kPictures, kBox.width(), kBox.height());
-    Variant("baseline, no EXIF thumbnail", folder, baseline, paths);
-    Variant("baseline with a 160x107 EXIF thumbnail", folder, with_exif, paths);
-    Variant("progressive, no EXIF thumbnail", folder, progressive, paths);
-
-    // The step's cost, with the baseline files' thumbnails being made.
-    WriteShow(folder, baseline, paths);
-    const fs::path next = folder / "next.jpg";
-    WriteFile(next, baseline[0]);
-
+/// A step decoded ahead with the worker idle, then while the thumbnails of `paths` are made,
+/// pair after pair.
+void StepRows(const std::vector<fs::path>& paths, const fs::path& next) {
     std::vector<double> alone;
     std::vector<double> busy;
     std::vector<double> ratios;
@@ -201,6 +178,39 @@ int main() {
     std::printf("step decoded ahead, worker idle: %.2f ms (%.2f-%.2f)\n", q.median, q.low, q.high);
     std::printf("the same while thumbnails are made: %.2f ms (%.2f-%.2f), %.2fx (%.2f-%.2f)\n", b.median, b.low,
                 b.high, r.median, r.low, r.high);
+}
+
+}  // namespace
+
+int main() {
+    ReuseFreedPictureMemory();
+    const fs::path folder = FreshTempFolder("overview");
+    std::vector<std::vector<unsigned char>> baseline;
+    std::vector<std::vector<unsigned char>> with_exif;
+    std::vector<std::vector<unsigned char>> progressive;
+    for (int i = 0; i < kDistinct; ++i) {
+        const long patch = 0x102030L * (i + 1);
+        baseline.push_back(MakePhotoJpeg(6000, 4000, false, patch));
+        // 160 wide at the picture's shape, as IFD1 holds it.
+        jpeg_kit::ExifThumbnail exif;
+        exif.jpeg = MakePhotoJpeg(160, 107, false, patch);
+        with_exif.push_back(jpeg_kit::WithExifThumbnail(baseline.back(), exif));
+        progressive.push_back(MakePhotoJpeg(6000, 4000, true, patch));
+    }
+    const std::vector<fs::path> baseline_show = WriteShow(folder / "baseline", baseline);
+    const std::vector<fs::path> exif_show = WriteShow(folder / "exif", with_exif);
+    const std::vector<fs::path> progressive_show = WriteShow(folder / "progressive", progressive);
+    const fs::path next = folder / "next.jpg";
+    WriteFile(next, baseline[0]);
+    // Written back before anything is timed, so that the writeback competes with nothing.
+    sync();
+    std::printf("%d pictures of 6000x4000, thumbnails into %dx%d\n", kPictures, kBox.width(), kBox.height());
+    Variant("baseline, no EXIF thumbnail", baseline_show, baseline);
+    // The step rows right after, over the same files, as before the other kinds were added.
+    StepRows(baseline_show, next);
+    Variant("baseline with a 160x107 EXIF thumbnail", exif_show, with_exif);
+    Variant("progressive, no EXIF thumbnail", progressive_show, progressive);
+
     fs::remove_all(folder);
     return 0;
 }
