@@ -1,10 +1,12 @@
-// Fuzzes the EXIF orientation reader two ways: the input as a whole file, and the input as the
-// TIFF block of an EXIF segment in an otherwise sound file, which puts every mutation straight
-// into the directory walk. Any result outside 1..8, a crash or a sanitizer report is a finding.
+// Fuzzes the EXIF reader (the orientation and the thumbnail's place) two ways: the input as a
+// whole file, and the input as the TIFF block of an EXIF segment in an otherwise sound file,
+// which puts every mutation straight into the directory walk. An orientation outside 1..8, a
+// thumbnail outside the bytes, a crash or a sanitizer report is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "exif_orientation.h"
@@ -20,10 +22,23 @@ void Check(const std::vector<unsigned char>& bytes, const char* what) {
     std::abort();
 }
 
+void CheckThumbnail(const std::vector<unsigned char>& bytes, const char* what) {
+    const std::span<const unsigned char> thumbnail = FindExifThumbnail(bytes.data(), bytes.size());
+    if (thumbnail.empty()) return;
+    const unsigned char* end = bytes.data() + bytes.size();
+    if (thumbnail.data() >= bytes.data() && thumbnail.data() < end &&
+        thumbnail.size() <= static_cast<std::size_t>(end - thumbnail.data()))
+        return;
+    std::fprintf(stderr, "FindExifThumbnail(%s, %zu bytes) points outside them\n", what, bytes.size());
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Check(std::vector<unsigned char>(data, data + size), "file");
+    const std::vector<unsigned char> whole(data, data + size);
+    Check(whole, "file");
+    CheckThumbnail(whole, "file");
 
     const std::size_t tiff = size < kMaxTiff ? size : kMaxTiff;
     const std::size_t length = 2 + 6 + tiff;
@@ -33,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.insert(file.end(), data, data + tiff);
     file.insert(file.end(), {0xFF, 0xDA});
     Check(file, "segment");
+    CheckThumbnail(file, "segment");
     return 0;
 }

@@ -1,7 +1,9 @@
-// Fuzzes the picture path a show takes: the file's bytes are loaded as a picture and drawn at
-// the size it gets in the main window's area, then once more at a smaller size, which reuses
-// the kept decode. Refusals are PictureError; anything else (a crash, a sanitizer report, an
-// image of the wrong size) is a finding.
+// Fuzzes the picture path a show takes: the file's bytes are loaded as a picture, made into the
+// overview's thumbnail (the EXIF thumbnail, or a glance at a progressive file's first scans),
+// then drawn at the size it gets in the main window's area, then once more at a smaller size,
+// which reuses the kept decode. Refusals are PictureError, or a null thumbnail; anything else
+// (a crash, a sanitizer report, an image of the wrong size) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +16,15 @@
 #include "fit.h"
 #include "jpeg_picture.h"
 #include "picture_error.h"
+#include "thumbnail.h"
 
 namespace {
 
 constexpr int kAreaWidth = 831;
 constexpr int kAreaHeight = 612;
+// The overview's tile at the designed size.
+constexpr int kTileWidth = 132;
+constexpr int kTileHeight = 80;
 
 void Draw(JpegPicture& picture, QSize target) {
     const QImage image = picture.Scaled(target);
@@ -36,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto picture = JpegPicture::FromBytes(std::vector<unsigned char>(data, data + size));
         const QSize s = picture->size();
+        const FitRect tile = FitPicture(s.width(), s.height(), kTileWidth, kTileHeight);
+        const QImage thumbnail = MakeThumbnail(*picture, QSize(kTileWidth, kTileHeight));
+        if (!thumbnail.isNull() && (thumbnail.size() != QSize(std::max(1, tile.width), std::max(1, tile.height)) ||
+                                    thumbnail.format() != QImage::Format_RGB32)) {
+            std::fprintf(stderr, "MakeThumbnail gave %dx%d in format %d\n", thumbnail.width(), thumbnail.height(),
+                         static_cast<int>(thumbnail.format()));
+            std::abort();
+        }
         const FitRect fit = FitPicture(s.width(), s.height(), kAreaWidth, kAreaHeight);
         Draw(*picture, QSize(fit.width, fit.height));
         Draw(*picture, QSize(fit.width / 3, fit.height / 3));

@@ -1,5 +1,6 @@
 // Writes the fuzz seeds: small JPEGs in every coding the decoder must handle, a few with the
 // damage that reaches its limits, and a handful of file names. Usage: fuzz_seeds JPEG_DIR NAME_DIR
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,17 @@ std::vector<std::pair<std::string, Bytes>> JpegSeeds() {
     add("odd_size", fixture::MakeJpeg(Small(17, 9)));
     add("exif_quarter_turn", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(24, 16)), 6, true));
     add("exif_mirrored_intel", jpeg_kit::WithExifOrientation(fixture::MakeJpeg(Small(16, 24)), 5, false));
+    // Large enough for the overview's tile to take the EXIF thumbnail, or a glance at the
+    // progressive scans at 1/8.
+    jpeg_kit::ExifThumbnail exif;
+    exif.jpeg = fixture::MakeJpeg(Small(160, 107));
+    exif.orientation = 6;
+    exif.big_endian = true;
+    add("exif_thumbnail", jpeg_kit::WithExifThumbnail(fixture::MakeJpeg(Small(240, 160)), exif));
+    add("progressive_glance", with(Small(1056, 640), [](JpegRecipe& r) {
+            r.progressive = true;
+            r.textured = false;
+        }));
 
     Bytes big = fixture::MakeJpeg(Small(16, 16));
     jpeg_kit::SetSize(big, 65500, 65500);
@@ -96,12 +108,30 @@ bool Write(const fs::path& path, const void* data, std::size_t size) {
     return static_cast<bool>(out);
 }
 
+/// The TIFF block of an EXIF segment holding a thumbnail in IFD1, for the EXIF reader's target,
+/// whose input is such a block.
+Bytes ThumbnailTiff() {
+    jpeg_kit::ExifThumbnail exif;
+    exif.jpeg = fixture::MakeJpeg(Small(16, 16));
+    exif.orientation = 3;
+    const Bytes file = jpeg_kit::WithExifThumbnail(fixture::MakeJpeg(Small(8, 8)), exif);
+    const std::size_t segment = std::size_t{file[4]} << 8 | file[5];
+    // Past the start marker, the APP1 marker, its length and "Exif\0\0".
+    return Bytes(file.begin() + 12, file.begin() + 4 + static_cast<std::ptrdiff_t>(segment));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s JPEG_DIR NAME_DIR\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s JPEG_DIR NAME_DIR [EXIF_DIR]\n", argv[0]);
         return 2;
+    }
+    if (argc == 4) {
+        const fs::path exif_dir = argv[3];
+        fs::create_directories(exif_dir);
+        const Bytes tiff = ThumbnailTiff();
+        if (!Write(exif_dir / "thumbnail_in_ifd1", tiff.data(), tiff.size())) return 1;
     }
     const fs::path jpeg_dir = argv[1];
     const fs::path name_dir = argv[2];

@@ -37,10 +37,9 @@ export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0
 
 seeds=$build/seeds
 rm -rf "$seeds"
-"$build/fuzz/fuzz_seeds" "$seeds/fuzz_jpeg" "$seeds/fuzz_name"
-# The orientation reader's seeds are TIFF blocks: orientation 6 little-endian, 8 big-endian
-# behind another tag.
-mkdir -p "$seeds/fuzz_exif"
+# The EXIF reader's seeds are TIFF blocks: one with a thumbnail in IFD1 (written by
+# fuzz_seeds), orientation 6 little-endian, 8 big-endian behind another tag.
+"$build/fuzz/fuzz_seeds" "$seeds/fuzz_jpeg" "$seeds/fuzz_name" "$seeds/fuzz_exif"
 printf 'II*\0\10\0\0\0\1\0\22\1\3\0\1\0\0\0\6\0\0\0\0\0\0\0' >"$seeds/fuzz_exif/little_endian_6"
 printf 'MM\0*\0\0\0\10\0\2\1\17\0\2\0\0\0\4\0\0\0\0\1\22\0\3\0\0\0\1\0\10\0\0\0\0\0\0' >"$seeds/fuzz_exif/big_endian_8"
 

@@ -1,8 +1,10 @@
 // The overview's thumbnails of a 60-picture show of 24 MP photos, made by the picture worker
-// as the program makes them: how soon the first screen of them and all of them are in, and
-// what a step decoded ahead costs while they are being made, against the same step with the
-// worker otherwise idle, alternated in one run. Run it on two cores (taskset -c 0,1) to read
-// it against the overview's goal.
+// as the program makes them: how soon the first screen of them and all of them are in, for
+// baseline files, the same with an EXIF thumbnail as a camera writes it, and progressive
+// files, each against libjpeg alone decoding the same files at 1/8, alternated in one run;
+// then what a step decoded ahead costs while they are being made, against the same step with
+// the worker otherwise idle. Run it on two cores (taskset -c 0,1) to read it against the
+// overview's goal.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench_support.h"
 #include "heap_reuse.h"
 #include "jpeg_decode.h"
+#include "jpeg_surgery.h"
 #include "photo_jpeg.h"
 #include "picture_worker.h"
 
@@ -120,41 +125,43 @@ double DecodesAlone(const std::vector<std::vector<unsigned char>>& photos) {
     return MsBetween(start, Clock::now());
 }
 
-}  // namespace
-
-int main() {
-    ReuseFreedPictureMemory();
-    const fs::path folder = FreshTempFolder("overview");
+/// The show's 60 files in `folder`, the distinct photos over and over, each a file of its own.
+std::vector<fs::path> WriteShow(const fs::path& folder, const std::vector<std::vector<unsigned char>>& photos) {
+    fs::create_directory(folder);
     std::vector<fs::path> paths;
-    std::vector<std::vector<unsigned char>> photos;
-    for (int i = 0; i < kDistinct; ++i) photos.push_back(MakePhotoJpeg(6000, 4000, false, 0x102030L * (i + 1)));
     for (int i = 0; i < kPictures; ++i) {
         paths.push_back(folder / NumberedJpeg(i));
         WriteFile(paths.back(), photos[static_cast<std::size_t>(i % kDistinct)]);
     }
-    const fs::path next = folder / "next.jpg";
-    WriteFile(next, photos[0]);
-    std::printf("%d pictures of 6000x4000 (baseline, %zu KB each), thumbnails into %dx%d\n", kPictures,
-                photos[0].size() / 1024, kBox.width(), kBox.height());
+    return paths;
+}
 
+/// One kind of file: the thumbnails of 60 of them against libjpeg alone, round for round.
+void Variant(const char* name, const std::vector<fs::path>& paths,
+             const std::vector<std::vector<unsigned char>>& photos) {
     std::vector<double> first;
     std::vector<double> all;
+    std::vector<double> alone;
     for (int round = 0; round < kRounds; ++round) {
         const auto [f, a] = ThumbnailRound(paths);
         first.push_back(f);
         all.push_back(a);
+        alone.push_back(DecodesAlone(photos));
     }
-    std::vector<double> alone_decodes;
-    for (int round = 0; round < kRounds; ++round) alone_decodes.push_back(DecodesAlone(photos));
-    const Spread d = SpreadOf(alone_decodes);
+    const Spread d = SpreadOf(alone);
     const Spread f = SpreadOf(first);
     const Spread a = SpreadOf(all);
-    std::printf("first screen (%d thumbnails): %.0f ms (%.0f-%.0f)\n", kFirstScreen, f.median, f.low, f.high);
-    std::printf("all %d thumbnails: %.0f ms (%.0f-%.0f)\n", kPictures, a.median, a.low, a.high);
+    std::printf("%s (%zu KB each):\n", name, photos[0].size() / 1024);
+    std::printf("  first screen (%d thumbnails): %.0f ms (%.0f-%.0f)\n", kFirstScreen, f.median, f.low, f.high);
+    std::printf("  all %d thumbnails: %.0f ms (%.0f-%.0f)\n", kPictures, a.median, a.low, a.high);
     std::printf(
-        "libjpeg alone, %d decodes at 1/8 from memory on two threads: %.0f ms (%.0f-%.0f); thumbnails %.2fx\n",
+        "  libjpeg alone, %d decodes at 1/8 from memory on two threads: %.0f ms (%.0f-%.0f); thumbnails %.2fx\n",
         kPictures, d.median, d.low, d.high, a.median / d.median);
+}
 
+/// A step decoded ahead with the worker idle, then while the thumbnails of `paths` are made,
+/// pair after pair.
+void StepRows(const std::vector<fs::path>& paths, const fs::path& next) {
     std::vector<double> alone;
     std::vector<double> busy;
     std::vector<double> ratios;
@@ -171,6 +178,39 @@ int main() {
     std::printf("step decoded ahead, worker idle: %.2f ms (%.2f-%.2f)\n", q.median, q.low, q.high);
     std::printf("the same while thumbnails are made: %.2f ms (%.2f-%.2f), %.2fx (%.2f-%.2f)\n", b.median, b.low,
                 b.high, r.median, r.low, r.high);
+}
+
+}  // namespace
+
+int main() {
+    ReuseFreedPictureMemory();
+    const fs::path folder = FreshTempFolder("overview");
+    std::vector<std::vector<unsigned char>> baseline;
+    std::vector<std::vector<unsigned char>> with_exif;
+    std::vector<std::vector<unsigned char>> progressive;
+    for (int i = 0; i < kDistinct; ++i) {
+        const long patch = 0x102030L * (i + 1);
+        baseline.push_back(MakePhotoJpeg(6000, 4000, false, patch));
+        // 160 wide at the picture's shape, as IFD1 holds it.
+        jpeg_kit::ExifThumbnail exif;
+        exif.jpeg = MakePhotoJpeg(160, 107, false, patch);
+        with_exif.push_back(jpeg_kit::WithExifThumbnail(baseline.back(), exif));
+        progressive.push_back(MakePhotoJpeg(6000, 4000, true, patch));
+    }
+    const std::vector<fs::path> baseline_show = WriteShow(folder / "baseline", baseline);
+    const std::vector<fs::path> exif_show = WriteShow(folder / "exif", with_exif);
+    const std::vector<fs::path> progressive_show = WriteShow(folder / "progressive", progressive);
+    const fs::path next = folder / "next.jpg";
+    WriteFile(next, baseline[0]);
+    // Written back before anything is timed, so that the writeback competes with nothing.
+    sync();
+    std::printf("%d pictures of 6000x4000, thumbnails into %dx%d\n", kPictures, kBox.width(), kBox.height());
+    Variant("baseline, no EXIF thumbnail", baseline_show, baseline);
+    // The step rows right after, over the same files, as before the other kinds were added.
+    StepRows(baseline_show, next);
+    Variant("baseline with a 160x107 EXIF thumbnail", exif_show, with_exif);
+    Variant("progressive, no EXIF thumbnail", progressive_show, progressive);
+
     fs::remove_all(folder);
     return 0;
 }

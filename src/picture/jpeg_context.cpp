@@ -1,10 +1,10 @@
 #include "jpeg_context.h"
 
+#include <sys/mman.h>
+
 #include <jerror.h>
 
 namespace {
-
-constexpr long kMaxDecoderMemory = 512L << 20;
 
 JpegContext& ContextOf(j_common_ptr cinfo) {
     return *static_cast<JpegContext*>(cinfo->client_data);
@@ -87,6 +87,11 @@ JpegHandle::JpegHandle(const unsigned char* data, std::size_t size) : context_(s
 JpegHandle::~JpegHandle() {
     // Safe in every state: before creation cinfo.mem is null and this does nothing.
     jpeg_destroy_decompress(&context_->cinfo);
+    for (int i = 0; i < context_->mapped_count; ++i) {
+        if (context_->mapped[i].mapping != nullptr) {
+            munmap(context_->mapped[i].mapping, context_->mapped[i].mapping_size);
+        }
+    }
 }
 
 bool RunJpegStep(JpegContext& ctx, void (*step)(JpegContext&)) noexcept {

@@ -8,6 +8,16 @@
 
 #include <jpeglib.h>
 
+/// A whole-image coefficient array that a decode maps itself instead of libjpeg (see
+/// MapCoefficientArrays in jpeg_decode.cpp); unmapped with the context.
+struct MappedBlocks {
+    void* mapping;
+    std::size_t mapping_size;
+    JBLOCKROW* rows;
+    JDIMENSION blocks_per_row;
+    JDIMENSION row_count;
+};
+
 /// Everything one libjpeg decompression touches, kept together on the heap so that a
 /// longjmp out of libjpeg never leaves it in a skipped frame. Plain data only: a step run
 /// under RunJpegStep may be abandoned at any point.
@@ -30,6 +40,14 @@ struct JpegContext {
     std::size_t size;
     int target_width;
     int target_height;
+    /// A progressive picture at 1/8 is output as soon as the scans its output reads are in.
+    bool glance;
+    /// The coefficient arrays mapped so far, and the memory manager's own entries for the rest.
+    MappedBlocks mapped[MAX_COMPONENTS];
+    int mapped_count;
+    jvirt_barray_ptr (*libjpeg_request_blocks)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION, JDIMENSION);
+    void (*libjpeg_realize)(j_common_ptr);
+    JBLOCKARRAY (*libjpeg_access_blocks)(j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean);
     unsigned char* pixels;
     std::size_t stride;
     // A region decode's (jpeg_region.cpp): its scale, and the output columns and rows it
@@ -41,7 +59,11 @@ struct JpegContext {
     JDIMENSION end_row;
 };
 
-/// Owns a JpegContext and releases libjpeg's memory whatever state it was left in.
+/// The most memory one decode may take, libjpeg's and the mapped arrays' each.
+inline constexpr long kMaxDecoderMemory = 512L << 20;
+
+/// Owns a JpegContext and releases libjpeg's memory (and the mapped arrays) whatever state
+/// it was left in.
 class JpegHandle {
 public:
     /// A fresh context over `size` bytes at `data` (which must outlive the handle), with

@@ -1,6 +1,9 @@
 #include "jpeg_decode.h"
 
+#include <cstdint>
 #include <string>
+
+#include <sys/mman.h>
 
 #include <QtGlobal>
 
@@ -120,8 +123,177 @@ void FailDecode(const JpegContext& ctx) {
     throw PictureError(std::string("Cannot draw the picture: ") + ctx.message);
 }
 
-QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
+namespace {
+
+/// A component's output block side at the scale chosen: 1 for 1/8, 2 where libjpeg scales
+/// subsampled chroma up by its inverse DCT rather than by upsampling.
+int BlockSide(const jpeg_component_info& c) {
+#if JPEG_LIB_VERSION >= 70
+    return c.DCT_h_scaled_size > c.DCT_v_scaled_size ? c.DCT_h_scaled_size : c.DCT_v_scaled_size;
+#else
+    return c.DCT_scaled_size;
+#endif
+}
+
+/// How many coefficients, in zigzag order, an inverse DCT of `side` reads: the DC alone for
+/// 1; libjpeg's reduced 2 x 2 reads frequencies 1, 3, 5 and 7 too, so all 64 for 2 and up.
+int CoefficientsRead(int side) {
+    return side == 1 ? 1 : DCTSIZE2;
+}
+
+/// True when every coefficient the output reads has arrived at some precision; the precision
+/// still to come changes the output by about a level at most.
+bool OutputIsIn(const jpeg_decompress_struct& cinfo) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        for (int k = 0; k < CoefficientsRead(BlockSide(cinfo.comp_info[c])); ++k) {
+            if (cinfo.coef_bits[c][k] < 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+JpegContext& ContextOf(j_common_ptr cinfo) {
+    return *static_cast<JpegContext*>(cinfo->client_data);
+}
+
+/// The mapped array `array` stands for, or null when it is libjpeg's own.
+MappedBlocks* Mapped(JpegContext& ctx, jvirt_barray_ptr array) {
+    for (int i = 0; i < ctx.mapped_count; ++i) {
+        if (reinterpret_cast<jvirt_barray_ptr>(&ctx.mapped[i]) == array) {
+            return &ctx.mapped[i];
+        }
+    }
+    return nullptr;
+}
+
+jvirt_barray_ptr RequestBlocks(j_common_ptr cinfo, int pool_id, boolean pre_zero, JDIMENSION blocks_per_row,
+                               JDIMENSION row_count, JDIMENSION max_access) {
+    JpegContext& ctx = ContextOf(cinfo);
+    if (pool_id != JPOOL_IMAGE || ctx.mapped_count == MAX_COMPONENTS) {
+        return ctx.libjpeg_request_blocks(cinfo, pool_id, pre_zero, blocks_per_row, row_count, max_access);
+    }
+    // Mapped once realized; a fresh anonymous mapping reads as zero, as pre_zero asks.
+    MappedBlocks& blocks = ctx.mapped[ctx.mapped_count++];
+    blocks = MappedBlocks{nullptr, 0, nullptr, blocks_per_row, row_count};
+    return reinterpret_cast<jvirt_barray_ptr>(&blocks);
+}
+
+void RealizeArrays(j_common_ptr cinfo) {
+    JpegContext& ctx = ContextOf(cinfo);
+    constexpr std::uint64_t kHugePage = std::uint64_t{2} << 20;
+    std::uint64_t total = 0;
+    for (int i = 0; i < ctx.mapped_count; ++i) {
+        MappedBlocks& blocks = ctx.mapped[i];
+        if (blocks.mapping != nullptr) {
+            continue;
+        }
+        const std::uint64_t bytes = std::uint64_t{blocks.blocks_per_row} * blocks.row_count * sizeof(JBLOCK);
+        total += bytes;
+        if (bytes == 0 || total > static_cast<std::uint64_t>(kMaxDecoderMemory)) {
+            FailJpegStep(ctx, "the picture needs more than 512 MiB to decode");
+        }
+        // Room to start on a huge page's boundary.
+        const std::size_t size = static_cast<std::size_t>(bytes + kHugePage);
+        void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) {
+            FailJpegStep(ctx, "not enough memory");
+        }
+        blocks.mapping = mapping;
+        blocks.mapping_size = size;
+        const auto start = (reinterpret_cast<std::uintptr_t>(mapping) + kHugePage - 1) & ~(kHugePage - 1);
+        auto* first = reinterpret_cast<JBLOCK*>(start);
+        // A failure leaves the ordinary pages, only slower to fault in.
+        (void)madvise(first, static_cast<std::size_t>(bytes), MADV_HUGEPAGE);
+        blocks.rows = static_cast<JBLOCKROW*>(
+            cinfo->mem->alloc_large(cinfo, JPOOL_IMAGE, std::size_t{blocks.row_count} * sizeof(JBLOCKROW)));
+        for (JDIMENSION row = 0; row < blocks.row_count; ++row) {
+            blocks.rows[row] = first + std::size_t{row} * blocks.blocks_per_row;
+        }
+    }
+    ctx.libjpeg_realize(cinfo);
+}
+
+JBLOCKARRAY AccessBlocks(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION start_row, JDIMENSION row_count,
+                         boolean writable) {
+    JpegContext& ctx = ContextOf(cinfo);
+    MappedBlocks* blocks = Mapped(ctx, array);
+    if (blocks == nullptr) {
+        return ctx.libjpeg_access_blocks(cinfo, array, start_row, row_count, writable);
+    }
+    if (blocks->rows == nullptr || start_row > blocks->row_count || row_count > blocks->row_count - start_row) {
+        FailJpegStep(ctx, "the decoder asked for coefficients it does not have");
+    }
+    return blocks->rows + start_row;
+}
+
+/// Has the decode keep its whole-image coefficient arrays (128 bytes a block: 72 MB for 24 MP
+/// at 4:2:0) in mappings of its own on huge pages. libjpeg's are one allocation per
+/// component, past glibc's largest mmap threshold, so each decode would map its pages afresh
+/// and fault them in one by one: on the virtual machines we measure on, that costs eight
+/// times the scans a glance reads.
+void MapCoefficientArrays(JpegContext& ctx) {
+    jpeg_memory_mgr& mem = *ctx.cinfo.mem;
+    ctx.libjpeg_request_blocks = mem.request_virt_barray;
+    ctx.libjpeg_realize = mem.realize_virt_arrays;
+    ctx.libjpeg_access_blocks = mem.access_virt_barray;
+    mem.request_virt_barray = RequestBlocks;
+    mem.realize_virt_arrays = RealizeArrays;
+    mem.access_virt_barray = AccessBlocks;
+}
+
+/// Step two for a progressive picture at 1/8: its scans read in buffered-image mode only
+/// until what the output reads is in, then one output pass from the coefficients so far.
+void DecodeFirstScans(JpegContext& ctx) {
+    jpeg_decompress_struct& cinfo = ctx.cinfo;
+    const JDIMENSION width = cinfo.output_width;
+    const JDIMENSION height = cinfo.output_height;
+    ctx.warnings_are_errors = true;
+    ctx.max_scans = kMaxScans;
+    ctx.progress.progress_monitor = CountScans;
+    cinfo.progress = &ctx.progress;
+    cinfo.buffered_image = TRUE;
+    // Smoothing guesses the AC that is missing, which no full decode has: it only drifts.
+    cinfo.do_block_smoothing = FALSE;
+    MapCoefficientArrays(ctx);
+
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width != width || cinfo.output_height != height || cinfo.output_components != 4) {
+        FailJpegStep(ctx, "the decoder changed the picture's layout");
+    }
+    // coef_bits changes as a scan's header is read, so it is asked only once a scan is done.
+    for (;;) {
+        const int status = jpeg_consume_input(&cinfo);
+        if (status == JPEG_REACHED_EOI || (status == JPEG_SCAN_COMPLETED && OutputIsIn(cinfo))) {
+            break;
+        }
+        if (status == JPEG_SUSPENDED) {
+            FailJpegStep(ctx, "the decoder stopped early");
+        }
+    }
+    jpeg_start_output(&cinfo, cinfo.input_scan_number);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = ctx.pixels + std::size_t{cinfo.output_scanline} * ctx.stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            FailJpegStep(ctx, "the decoder stopped early");
+        }
+    }
+    // No jpeg_finish_*: it would read the scans left. The handle lets go of the rest.
+}
+
+/// Step two, the way the picture and the context call for.
+void DecodeBody(JpegContext& ctx) {
+    if (ctx.glance && ctx.cinfo.progressive_mode && ctx.cinfo.scale_num == 1) {
+        DecodeFirstScans(ctx);
+    } else {
+        Decode(ctx);
+    }
+}
+
+QImage DecodeWith(std::span<const unsigned char> bytes, QSize target, bool glance) {
     JpegHandle jpeg(bytes.data(), bytes.size());
+    jpeg->glance = glance;
     jpeg->target_width = qMax(target.width(), 0);
     jpeg->target_height = qMax(target.height(), 0);
     if (!RunJpegStep(*jpeg, Plan)) {
@@ -135,9 +307,19 @@ QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
     }
     jpeg->pixels = image.bits();
     jpeg->stride = static_cast<std::size_t>(image.bytesPerLine());
-    if (!RunJpegStep(*jpeg, Decode)) {
+    if (!RunJpegStep(*jpeg, DecodeBody)) {
         FailDecode(*jpeg);
     }
     FinishColours(image, jpeg->cinfo);
     return image;
+}
+
+}  // namespace
+
+QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target) {
+    return DecodeWith(bytes, target, false);
+}
+
+QImage DecodeJpegGlance(std::span<const unsigned char> bytes, QSize target) {
+    return DecodeWith(bytes, target, true);
 }

@@ -24,3 +24,11 @@ inline constexpr std::uint64_t kScanWorkPerBlock = 16;
 /// does. Keeps no state, so any thread may call it. Throws PictureError when the picture
 /// is unreadable, damaged (libjpeg warns) or over a limit.
 [[nodiscard]] QImage DecodeJpeg(std::span<const unsigned char> bytes, QSize target);
+
+/// DecodeJpeg for a glance: the same, except that a progressive picture decoded at 1/8 is
+/// output as soon as the scans its output reads are in. At 1/8 a block becomes one pixel,
+/// its DC, except that the chroma of 4:2:0 and 4:2:2 is scaled up by its inverse DCT, which
+/// reads all its coefficients; most files send those early (the standard progression: the
+/// DC, a little luma AC, the chroma's AC), before the bulk of the luma's AC. The precision
+/// still to come changes the output by a level or two. Damage past those scans goes unseen.
+[[nodiscard]] QImage DecodeJpegGlance(std::span<const unsigned char> bytes, QSize target);

@@ -60,6 +60,9 @@ public:
     [[nodiscard]] const FileIdentity& identity() const { return identity_; }
     /// The first bytes Load read, past the end of the header (see JpegDecode::head).
     [[nodiscard]] const std::vector<unsigned char>& head() const { return decode_.head; }
+    /// The file's bytes, until a decode lets go of them (always for FromBytes); empty once
+    /// it has, and when Load took a decode.
+    [[nodiscard]] const std::vector<unsigned char>& bytes() const { return bytes_; }
     /// True when Load took the decode it was given.
     [[nodiscard]] bool TookDecode() const { return tookDecode_; }
 

@@ -12,6 +12,7 @@
 #include "note.h"
 #include "picture_error.h"
 #include "read_file.h"
+#include "thumbnail.h"
 #include "upright.h"
 #include "worker_pool.h"
 
@@ -31,18 +32,6 @@ struct ThumbnailSlot {
     std::deque<std::filesystem::path> pending;
     std::vector<PictureWorker::Thumbnail> made;
 };
-
-/// `picture` decoded small and fitted into `box`; a null image when it cannot be.
-QImage MakeThumbnail(JpegPicture& picture, QSize box) {
-    try {
-        const QSize size = picture.size();
-        const FitRect fit = FitPicture(size.width(), size.height(), box.width(), box.height());
-        return picture.Scaled(QSize(std::max(1, fit.width), std::max(1, fit.height)));
-    } catch (...) {
-        // Damaged or out of memory: the overview keeps a placeholder.
-        return QImage();
-    }
-}
 
 /// The stages asked for and those made, not yet taken.
 struct StageSlot {

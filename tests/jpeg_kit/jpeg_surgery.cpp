@@ -137,6 +137,48 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
     return out;
 }
 
+Bytes WithExifThumbnail(const Bytes& jpeg, const ExifThumbnail& exif) {
+    Bytes tiff;
+    auto put = [&](std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (exif.big_endian ? size - 1 - i : i);
+            tiff.push_back(static_cast<unsigned char>(v >> shift & 0xFF));
+        }
+    };
+    auto entry = [&](std::uint32_t tag, std::uint32_t type, std::uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        if (type == 3) {
+            put(value, 2);  // a SHORT sits in the first half of the value field
+            put(0, 2);
+        } else {
+            put(value, 4);
+        }
+    };
+    constexpr std::uint32_t kIfd1 = 8 + 2 + 12 + 4;
+    constexpr std::uint32_t kThumbnail = kIfd1 + 2 + 3 * 12 + 4;
+    tiff = exif.big_endian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+    put(42, 2);
+    put(8, 4);
+    put(1, 2);
+    entry(0x0112, 3, static_cast<std::uint32_t>(exif.orientation));
+    put(exif.ifd1_offset.value_or(kIfd1), 4);
+    put(3, 2);
+    entry(0x0103, 3, 6);  // Compression: JPEG
+    entry(0x0201, 4, exif.thumbnail_offset.value_or(kThumbnail));
+    entry(0x0202, 4, exif.thumbnail_length.value_or(static_cast<std::uint32_t>(exif.jpeg.size())));
+    put(0, 4);  // no next IFD
+    tiff.insert(tiff.end(), exif.jpeg.begin(), exif.jpeg.end());
+
+    Bytes out{0xFF, 0xD8, 0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    if (out.size() - 4 > 0xFFFF) FixtureBug("the EXIF thumbnail does not fit in a segment");
+    PutU16(out, 4, static_cast<int>(out.size() - 4));
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 Bytes WithScanCount(const Bytes& jpeg, int scans) {
     const std::vector<Segment> segments = Segments(jpeg);
     int have = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "jpeg_encode.h"
@@ -47,6 +49,21 @@ void SetFrameLength(Bytes& jpeg, int length);
 /// The picture with an EXIF segment right after the start marker holding one Orientation
 /// tag, in big-endian (Motorola) or little-endian (Intel) byte order.
 [[nodiscard]] Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian);
+
+/// An EXIF segment with a JPEG thumbnail, as a camera writes it: IFD0 with the Orientation,
+/// IFD1 with the thumbnail's compression, offset and length, then the thumbnail's bytes.
+struct ExifThumbnail {
+    Bytes jpeg;
+    int orientation = 1;
+    bool big_endian = false;
+    /// What the directories say instead of the truth, for damaged segments.
+    std::optional<std::uint32_t> ifd1_offset;
+    std::optional<std::uint32_t> thumbnail_offset;
+    std::optional<std::uint32_t> thumbnail_length;
+};
+
+/// The picture with `exif` as a segment right after the start marker.
+[[nodiscard]] Bytes WithExifThumbnail(const Bytes& jpeg, const ExifThumbnail& exif);
 
 /// A progressive picture whose last scan is repeated until the file holds `scans` scans.
 [[nodiscard]] Bytes WithScanCount(const Bytes& jpeg, int scans);

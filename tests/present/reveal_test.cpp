@@ -208,7 +208,17 @@ TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
     Start(4, false, false);
     Key(Qt::Key_R, Qt::ShiftModifier);
     PictureWorker& worker = Form1().Worker();
-    auto settled = [&] { return Eventually([&] { return !worker.Busy() && !worker.StagesToCome(); }); };
+    // The decode ahead starts a moment after a step's paint, and a stage is asked for once its
+    // news is in: settled means all of that has come and gone.
+    auto settled = [&] {
+        QTest::qWait(60);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!Eventually([&] { return !worker.Busy() && !worker.StagesToCome() && !worker.AheadToCome(); }))
+                return false;
+            QApplication::processEvents();
+        }
+        return true;
+    };
     for (const RevealWay way : {RevealWay::Blur, RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks}) {
         SCOPED_TRACE(RevealControl::WayName(way).toStdString());
         Reveals().SetWay(way);
