@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build-fuzz/ and runs them.
 #   replay       every generated seed and every kept regression input, once each
-#   short        a fixed-seed campaign of about two minutes: fuzz_jpeg 90 s, fuzz_name 30 s, fuzz_exif 20 s
+#   short        a fixed-seed campaign of about two and a half minutes: fuzz_jpeg 90 s, fuzz_name 30 s,
+#                fuzz_exif 20 s, fuzz_region 20 s
 #   long HOURS   fuzz_jpeg for HOURS (e.g. 1.5) on the persistent corpus build-fuzz/corpus/jpeg,
 #                going on after a finding; prints executions, coverage and findings at the end.
 #                In the background: nohup bash scripts/fuzz.sh long 8 >fuzz-long.log 2>&1 &
@@ -29,7 +30,7 @@ bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORIMBEL_FUZZ=ON -DSORIMBEL_SANITIZE=address,undefined \
     -DSORIMBEL_TESTS=OFF -DSORIMBEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_jpeg fuzz_name fuzz_exif fuzz_seeds
+cmake --build "$build" -j2 --target fuzz_jpeg fuzz_name fuzz_exif fuzz_region fuzz_seeds
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -42,11 +43,14 @@ rm -rf "$seeds"
 "$build/fuzz/fuzz_seeds" "$seeds/fuzz_jpeg" "$seeds/fuzz_name" "$seeds/fuzz_exif"
 printf 'II*\0\10\0\0\0\1\0\22\1\3\0\1\0\0\0\6\0\0\0\0\0\0\0' >"$seeds/fuzz_exif/little_endian_6"
 printf 'MM\0*\0\0\0\10\0\2\1\17\0\2\0\0\0\4\0\0\0\0\1\22\0\3\0\0\0\1\0\10\0\0\0\0\0\0' >"$seeds/fuzz_exif/big_endian_8"
+# A part of a picture is decoded from the same files as a whole one.
+cp -r "$seeds/fuzz_jpeg" "$seeds/fuzz_region"
 
 common=(-timeout=10 -rss_limit_mb=2560 -print_final_stats=1)
-declare -A max_len=([fuzz_jpeg]=65536 [fuzz_name]=4096 [fuzz_exif]=4096)
+declare -A max_len=([fuzz_jpeg]=65536 [fuzz_name]=4096 [fuzz_exif]=4096 [fuzz_region]=65536)
 # The marker dictionary for pictures; comparison feedback finds the extension's letters.
-declare -A guide=([fuzz_jpeg]=-dict=$top/fuzz/jpeg.dict [fuzz_name]=-use_value_profile=1 [fuzz_exif]=-use_value_profile=1)
+declare -A guide=([fuzz_jpeg]=-dict=$top/fuzz/jpeg.dict [fuzz_name]=-use_value_profile=1 [fuzz_exif]=-use_value_profile=1
+    [fuzz_region]=-dict=$top/fuzz/jpeg.dict)
 
 # The folders of inputs a replay runs: the target's seeds and its kept regressions.
 inputs() {
@@ -109,7 +113,7 @@ long() {
 }
 
 case "$mode" in
-    replay) for t in fuzz_jpeg fuzz_name fuzz_exif; do replay "$t"; done ;;
-    short) campaign fuzz_jpeg 90 && campaign fuzz_name 30 && campaign fuzz_exif 20 ;;
+    replay) for t in fuzz_jpeg fuzz_name fuzz_exif fuzz_region; do replay "$t"; done ;;
+    short) campaign fuzz_jpeg 90 && campaign fuzz_name 30 && campaign fuzz_exif 20 && campaign fuzz_region 20 ;;
     long) long "$2" ;;
 esac; exit  # read with the case: an edit to this file during a long run cannot run more of it
