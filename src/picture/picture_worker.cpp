@@ -43,23 +43,28 @@ struct StageSlot {
 };
 
 /// One stage as the area draws it; a null image when it cannot be made.
+/// A zoom's stage, sharp: decoded from the file's bytes at the size its part needs, not
+/// enlarged from the fit. Throws as the decode does.
+QImage ZoomStageFrom(const StageRecipe& recipe, const std::vector<unsigned char>& bytes, QSize area,
+                     double pixel_ratio) {
+    const QSize stored = ReadJpegHeader(bytes).size;
+    const QSize upright = OrientedSize(stored, ReadExifOrientation(bytes.data(), bytes.size()));
+    const FitRect fit = FitPicture(upright.width(), upright.height(), area.width(), area.height());
+    const QSize target = DecodeTarget(fit, pixel_ratio);
+    if (target.isEmpty()) {
+        return QImage();
+    }
+    QImage stage = MakeZoomStage(recipe, bytes, upright, target);
+    stage.setDevicePixelRatio(pixel_ratio);
+    return stage;
+}
+
 QImage MakeStageFor(const PictureWorker::StageJob& job) {
     try {
         if (job.recipe.kind != StageRecipe::Kind::Zoom) {
             return MakeStage(job.recipe, job.fitted);
         }
-        // Sharp: decoded from the file at the size its part needs, not enlarged from the fit.
-        const std::vector<unsigned char> bytes = ReadPictureFile(job.path);
-        const QSize stored = ReadJpegHeader(bytes).size;
-        const QSize upright = OrientedSize(stored, ReadExifOrientation(bytes.data(), bytes.size()));
-        const FitRect fit = FitPicture(upright.width(), upright.height(), job.area.width(), job.area.height());
-        const QSize target = DecodeTarget(fit, job.pixel_ratio);
-        if (target.isEmpty()) {
-            return QImage();
-        }
-        QImage stage = MakeZoomStage(job.recipe, bytes, upright, target);
-        stage.setDevicePixelRatio(job.pixel_ratio);
-        return stage;
+        return ZoomStageFrom(job.recipe, ReadPictureFile(job.path), job.area, job.pixel_ratio);
     } catch (...) {
         // The area makes the stage itself from what it draws.
         return QImage();
@@ -71,6 +76,8 @@ struct Job {
     std::filesystem::path path;
     QSize area;
     double pixel_ratio = 1.0;
+    /// A step's zoom stage to make with it.
+    StageRecipe zoom;
 };
 
 struct Result {
@@ -213,7 +220,7 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
         std::optional<Result> dropped;
         {
             const std::lock_guard lock(s->pool.mutex());
-            slot.pending = Job{++slot.generation, path, area, pixel_ratio};
+            slot.pending = Job{++slot.generation, path, area, pixel_ratio, {}};
             dropped = std::exchange(slot.result, std::nullopt);
             s->pool.Staff(s);
             s->StaffPastThumbnails();
@@ -233,6 +240,8 @@ struct PictureWorker::Shared final : WorkerPool::Jobs, std::enable_shared_from_t
     std::optional<Result> Decode(Activity& activity, const Job& job);
     /// A step's work.
     StepLoad LoadStep(Activity& activity, const Job& job);
+    /// The zoom stage a step asked for, from the bytes its picture read; null if it fails.
+    static QImage ZoomStep(const Job& job, const JpegPicture& picture);
 
     class DecodeTask;
     class StepTask;
@@ -396,8 +405,20 @@ std::optional<Result> PictureWorker::Shared::Decode(Activity& activity, const Jo
     return Result{job.path, picture->identity(), picture->TakeDecode(), std::move(note)};
 }
 
+QImage PictureWorker::Shared::ZoomStep(const Job& job, const JpegPicture& picture) {
+    try {
+        // The bytes are there until the picture is decoded; a decode taken from the decode
+        // ahead came without them.
+        return picture.bytes().empty() ? ZoomStageFrom(job.zoom, ReadPictureFile(job.path), job.area, job.pixel_ratio)
+                                       : ZoomStageFrom(job.zoom, picture.bytes(), job.area, job.pixel_ratio);
+    } catch (...) {
+        // The area enlarges the fit until the stage is made on its own.
+        return QImage();
+    }
+}
+
 PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, const Job& job) {
-    StepLoad load{job.path, nullptr, nullptr, {}};
+    StepLoad load{job.path, nullptr, nullptr, {}, job.zoom, {}};
     try {
         auto picture = JpegPicture::Load(job.path, [&](const FileIdentity& identity) -> std::optional<JpegDecode> {
             // A decode that drew nothing (an empty area) spares nothing: the step reads it all.
@@ -407,6 +428,9 @@ PictureWorker::StepLoad PictureWorker::Shared::LoadStep(Activity& activity, cons
             }
             return std::move(taken->decode);
         });
+        if (job.zoom.kind == StageRecipe::Kind::Zoom) {
+            pool.DecodeUnlessStopping(activity, [&] { load.zoomStage = ZoomStep(job, *picture); });
+        }
         if (picture->TookDecode()) {
             const std::lock_guard lock(pool.mutex());
             ++taken;
@@ -507,11 +531,12 @@ bool PictureWorker::RefitToCome() const {
     return shared_->refit.pending.has_value() || shared_->UnderWay(kRefit);
 }
 
-void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio) {
+void PictureWorker::LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio,
+                                const StageRecipe& zoom) {
     std::optional<StepLoad> dropped;
     {
         const std::lock_guard lock(shared_->pool.mutex());
-        shared_->step = Job{++shared_->step_generation, path, area, pixel_ratio};
+        shared_->step = Job{++shared_->step_generation, path, area, pixel_ratio, zoom};
         dropped = std::exchange(shared_->step_result, std::nullopt);
         // A step never waits behind another file.
         if (shared_->StepMayStart()) {

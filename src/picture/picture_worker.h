@@ -36,12 +36,14 @@ public:
     };
 
     /// What loading a step's picture came to: the picture and its note (ReadNote), or what
-    /// Load threw.
+    /// Load threw; and the zoom's stage asked with it (null when none was, or it failed).
     struct StepLoad {
         std::filesystem::path path;
         std::unique_ptr<JpegPicture> picture;
         std::exception_ptr failure;
         QString note;
+        StageRecipe zoom;
+        QImage zoomStage;
     };
 
     /// A picture made small for an overview, or why it could not be.
@@ -100,8 +102,10 @@ public:
     /// Loads `path` for a step on a worker: with the decode made ahead for it when that is of
     /// the version now there (only its first bytes are read then), else the whole file,
     /// decoded for `area` as DecodeAhead does. Replaces a step asked before. TakeStep gives
-    /// the outcome once `finished` has told of it.
-    void LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0);
+    /// the outcome once `finished` has told of it. A `zoom` stage (the step comes covered by
+    /// one) is decoded from the same bytes, so that the step shows it sharp at once.
+    void LoadForStep(const std::filesystem::path& path, QSize area, double pixel_ratio = 1.0,
+                     const StageRecipe& zoom = {});
     /// The step's load once it has ended, else nothing.
     [[nodiscard]] std::optional<StepLoad> TakeStep();
     /// Gives up the step asked for; a load in progress ends unseen, perhaps never.

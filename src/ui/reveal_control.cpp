@@ -166,6 +166,23 @@ void RevealControl::Take(bool forward) {
     emit changed();
 }
 
+StageRecipe RevealControl::WithStep(std::int32_t step, const std::filesystem::path& path) const {
+    // The other ways are made from the fit in a moment; only a zoom must come from the file.
+    if (!round_ || way_ != RevealWay::Zoom || !CoveredInRound(runner_.State(), step)) return {};
+    // The first stage Drawn will show.
+    const StageRecipe recipe =
+        RecipeOf(nextReveal_ && nextPath_ == path && nextReveal_->way == way_ ? *nextReveal_ : Reveal{});
+    // Made ahead, or on its way: the step does not make it again.
+    if (Made(path, recipe) != nullptr) return {};
+    const bool coming = std::find(asked_.begin(), asked_.end(), std::pair(path, recipe)) != asked_.end() &&
+                        runner_.Worker().StagesToCome();
+    return coming ? StageRecipe() : recipe;
+}
+
+void RevealControl::Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) {
+    if (Made(path, recipe) == nullptr) made_.push_back({path, recipe, std::move(image)});
+}
+
 void RevealControl::Drawn(std::int32_t step, const std::filesystem::path& path) {
     shownPath_ = path;
     reveal_.reset();

@@ -56,6 +56,8 @@ public:
     // The stages' steps (see ShowRunner::StageSteps).
     [[nodiscard]] bool Wants(bool forward) const override;
     void Take(bool forward) override;
+    [[nodiscard]] StageRecipe WithStep(std::int32_t step, const std::filesystem::path& path) const override;
+    void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) override;
 
 signals:
     /// The reveal, its stage, the way or the round changed.

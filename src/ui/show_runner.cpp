@@ -101,7 +101,12 @@ void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path, std:
         CompleteStepIfLoaded();
         return;
     }
-    worker_.LoadForStep(path, area_.PaintArea(), area_.devicePixelRatioF());
+    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
+    worker_.LoadForStep(path, area_.PaintArea(), area_.devicePixelRatioF(), StageWithStep(plan.pos - 1, path));
+}
+
+StageRecipe ShowRunner::StageWithStep(std::int32_t step, const std::filesystem::path& path) const {
+    return stageSteps_ != nullptr ? stageSteps_->WithStep(step, path) : StageRecipe();
 }
 
 void ShowRunner::PressAhead() {
@@ -118,7 +123,7 @@ void ShowRunner::PressAhead() {
     if (next == nullptr) return;
     earlyLoad_ =
         EarlyLoad{PendingStep{true, show_.SlidePos, -1, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
-    worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio);
+    worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio, StageWithStep(PlanForward(show_).pos - 1, *next));
 }
 
 void ShowRunner::DropPressAhead() {
@@ -248,6 +253,8 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
     ahead_->Shown(path);
     shownNote_ = std::move(load.note);
+    if (stageSteps_ != nullptr && !load.zoomStage.isNull())
+        stageSteps_->Adopt(path, load.zoom, std::move(load.zoomStage));
     // A picture that starts covered is never painted whole first.
     emit drawn(drawing_, path);
     // Painted now rather than on the window's next update request, which waits for a timer.

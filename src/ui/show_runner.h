@@ -15,6 +15,7 @@
 #include "picture_view.h"
 #include "picture_worker.h"
 #include "show.h"
+#include "stage_recipe.h"
 
 class DecodeAhead;
 
@@ -34,6 +35,11 @@ public:
         /// True when they take the step that goes `forward` or back.
         [[nodiscard]] virtual bool Wants(bool forward) const = 0;
         virtual void Take(bool forward) = 0;
+        /// The stage that step `step` onto `path` comes covered by, when it is to be decoded
+        /// with the step's picture (a zoom not made ahead); else a whole one.
+        [[nodiscard]] virtual StageRecipe WithStep(std::int32_t step, const std::filesystem::path& path) const = 0;
+        /// That stage, made with the step's picture, just before the step is drawn.
+        virtual void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) = 0;
     };
 
     /// A runner with no show running, drawing on `area`.
@@ -131,6 +137,8 @@ private:
     void RunStep(bool forward, std::int32_t jump = -1);
     /// Gives up a pending step that the show has left behind (a new show, a rescan).
     void DropStaleStep();
+    /// What a step's load makes with its picture for the reveals (see StageSteps::WithStep).
+    [[nodiscard]] StageRecipe StageWithStep(std::int32_t step, const std::filesystem::path& path) const;
     /// The worker's news, on this object's thread.
     Q_INVOKABLE void OnWorkerNews();
 

@@ -571,6 +571,24 @@ TEST_F(PictureWorkerTest, StagesAreMadeInOrderAZoomFromTheFileAndAFailureIsEmpty
     EXPECT_FALSE(worker.StagesToCome());
     EXPECT_TRUE(worker.TakeStages().empty());
 
+    // A step asked with its zoom brings the same stage, from the bytes it read, whether or
+    // not it took the decode made ahead (which comes without them).
+    int ended = 3;
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "read by the step");
+        if (ahead) {
+            worker.DecodeAhead(good, kArea);
+            finished_.WaitFor(++ended);
+        }
+        worker.LoadForStep(good, kArea, 1.0, zoom);
+        finished_.WaitFor(++ended);
+        const std::optional<PictureWorker::StepLoad> load = worker.TakeStep();
+        ASSERT_TRUE(load.has_value());
+        EXPECT_EQ(load->zoom, zoom);
+        EXPECT_EQ(load->zoomStage, made[1].image);
+        EXPECT_EQ(load->picture->TookDecode(), ahead);
+    }
+
     worker.MakeStages({{good, blocks, kArea, 1.0, fitted}});
     worker.CancelStages();
     for (int i = 0; i < 2000 && worker.StagesToCome(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

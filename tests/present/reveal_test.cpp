@@ -240,6 +240,29 @@ TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
     }
 }
 
+TEST_F(RevealTest, AZoomNotMadeAheadComesSharpWithItsStepFromTheFirstFrame) {
+    Start(5, false, false);
+    Reveals().SetWay(RevealWay::Zoom);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    Key(Qt::Key_P);
+    PresenterWindow* view = Form1().Presenter();
+    ASSERT_NE(view, nullptr);
+    PictureWorker& worker = Form1().Worker();
+    ASSERT_TRUE(Eventually([&] { return !worker.Busy() && !worker.StagesToCome() && !worker.AheadToCome(); }));
+    // Only the next question's first stage is made ahead: a jump to the fourth, and back to
+    // the second, find none, and the step's own read makes it.
+    const std::uint64_t before = Image1().StagesMadeHere();
+    for (const Qt::Key number : {Qt::Key_4, Qt::Key_2}) {
+        QTest::keyClick(view, number);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(Eventually([this] { return !Form1().StepPending(); }));
+        QApplication::processEvents();
+        ASSERT_TRUE(Reveals().Current().has_value());
+        EXPECT_EQ(Image1().Cover().factor, 8);
+        EXPECT_EQ(Image1().StagesMadeHere(), before) << "the zoom was enlarged from the fit first";
+    }
+}
+
 TEST_F(RevealTest, BackGoesThroughTheStagesAndRShowsThePictureWholeOrCoversItAgain) {
     Start(3, false, false);
     ClickImage1();
