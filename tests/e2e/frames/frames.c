@@ -257,9 +257,11 @@ static void Shoot(struct Recorder* r) {
     XDamageSubtract(r->display, r->damage, None, None);
     for (int attempt = 0;; ++attempt) {
         FitImage(r);
-        /* A shot of a sub-image: the shared image may be larger than the window. */
+        /* A shot of a sub-image: the shared image may be larger than the window, and the
+         * server lays the rows out at the window's width. */
         r->image->width = r->width;
         r->image->height = r->height;
+        r->image->bytes_per_line = r->width * 4;
         x_failed = 0;
         /* A round trip: an error has come by the time it returns. */
         const Bool shot = XShmGetImage(r->display, r->window, r->image, 0, 0, AllPlanes);
@@ -278,20 +280,13 @@ static void Shoot(struct Recorder* r) {
 
     const int width = r->width;
     const int height = r->height;
-    const int stride = r->image->bytes_per_line / 4;
     const uint32_t* source = (const uint32_t*)(void*)r->image->data;
     /* Only copied here; the writer drops it if it is the frame before again. */
     struct Frame* frame = calloc(1, sizeof *frame);
     if (frame == NULL) Die("out of memory");
     frame->pixels = malloc((size_t)width * (size_t)height * 4);
     if (frame->pixels == NULL) Die("out of memory");
-    if (stride == width) {
-        memcpy(frame->pixels, source, (size_t)width * (size_t)height * 4);
-    } else {
-        for (int y = 0; y < height; ++y) {
-            memcpy(frame->pixels + (size_t)y * (size_t)width, source + (size_t)y * (size_t)stride, (size_t)width * 4);
-        }
-    }
+    memcpy(frame->pixels, source, (size_t)width * (size_t)height * 4);
     frame->width = width;
     frame->height = height;
     frame->at_ns = start;

@@ -11,6 +11,16 @@
 
 #include "pace_client.h"
 
+/* The library's own function: Qt's platform plugin loads it for itself, out of the reach of
+ * RTLD_NEXT. */
+static void* Real(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == NULL) handle = dlopen(library, RTLD_LAZY);
+    void* function = handle != NULL ? dlsym(handle, name) : NULL;
+    if (function == NULL) abort();
+    return function;
+}
+
 static void AfterDrawing(xcb_connection_t* connection) {
     if (!PaceConnected()) return;
     /* A round trip: the server has drawn it once the reply is here. */
@@ -27,7 +37,7 @@ xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, xcb_drawable_t drawable
     static xcb_void_cookie_t (*next)(xcb_connection_t*, xcb_drawable_t, xcb_gcontext_t, uint16_t, uint16_t, uint16_t,
                                      uint16_t, uint16_t, uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t,
                                      xcb_shm_seg_t, uint32_t);
-    if (!next) next = dlsym(RTLD_NEXT, "xcb_shm_put_image");
+    if (!next) next = Real("libxcb-shm.so.0", "xcb_shm_put_image");
     const xcb_void_cookie_t cookie = next(c, drawable, gc, total_width, total_height, src_x, src_y, src_width,
                                           src_height, dst_x, dst_y, depth, format, send_event, shmseg, offset);
     AfterDrawing(c);
@@ -39,7 +49,7 @@ xcb_void_cookie_t xcb_copy_area(xcb_connection_t* c, xcb_drawable_t src_drawable
                                 uint16_t width, uint16_t height) {
     static xcb_void_cookie_t (*next)(xcb_connection_t*, xcb_drawable_t, xcb_drawable_t, xcb_gcontext_t, int16_t,
                                      int16_t, int16_t, int16_t, uint16_t, uint16_t);
-    if (!next) next = dlsym(RTLD_NEXT, "xcb_copy_area");
+    if (!next) next = Real("libxcb.so.1", "xcb_copy_area");
     const xcb_void_cookie_t cookie =
         next(c, src_drawable, dst_drawable, gc, src_x, src_y, dst_x, dst_y, width, height);
     AfterDrawing(c);

@@ -42,7 +42,8 @@ static void PaceWait(void) {
     pthread_mutex_lock(&pace_lock);
     if (pace_fd >= 0) {
         char byte = 'p';
-        if (write(pace_fd, &byte, 1) != 1 || read(pace_fd, &byte, 1) != 1) {
+        /* No SIGPIPE when the recorder has gone. */
+        if (send(pace_fd, &byte, 1, MSG_NOSIGNAL) != 1 || read(pace_fd, &byte, 1) != 1) {
             /* The recorder has ended: the client goes on at its own pace. */
             close(pace_fd);
             pace_fd = -1;
