@@ -48,10 +48,16 @@ not_title() { ! shows "$form1" "$1" "$2" $red; }
 # changed_from DIGEST: the picture area differs from DIGEST now.
 changed_from() { [ "$(digest "$area")" != "$1" ]; }
 
-# size_tour ACTION: F5 and Esc, a resize and back, as no window manager runs here: the test
-# sizes the window as one would. ACTION LABEL GEOMETRY runs at each stable point, with the
-# picture area's geometry in the window as it is then.
+# size_tour ACTION: F11 and F11, F5 and Esc, a resize and back, as no window manager runs
+# here: the test sizes the window as one would. ACTION LABEL GEOMETRY runs at each stable
+# point, with the picture area's geometry in the window as it is then.
 size_tour() {
+  xdotool key F11
+  wait_until "the window settled after F11" settled
+  "$1" f11 "${width}x${height}+0+0"
+  xdotool key F11
+  wait_until "the window settled after F11 again" settled
+  "$1" f11-back "$area"
   xdotool key F5
   wait_until "the window settled after F5" settled
   "$1" f5 "${width}x${height}+0+0"
@@ -133,8 +139,10 @@ reveal_way() {
   xdotool key space
   wait_until "the title" shows "$form1" $centre_x $centre_y $red
   # The question's file takes its time: the title stays until it is read.
+  asked=$(date +%s%N)
   xdotool key space
   wait_until "the covered question" not_title $centre_x $centre_y
+  echo "$way: the step onto the question (its slow file) took $((($(date +%s%N) - asked) / 1000000)) ms"
   size_tour pass_by
   for key in b b w w; do
     before=$(digest "$area")
