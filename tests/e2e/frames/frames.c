@@ -219,7 +219,6 @@ static void DropImage(struct Recorder* r) {
 static void FitImage(struct Recorder* r) {
     if (r->image != NULL && r->image_width >= r->width && r->image_height >= r->height) return;
     DropImage(r);
-    const int screen = DefaultScreen(r->display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(r->display, r->window, &attributes)) Die("the window is gone");
     const int width = r->width > attributes.width ? r->width : attributes.width;
@@ -237,10 +236,6 @@ static void FitImage(struct Recorder* r) {
     shmctl(r->segment.shmid, IPC_RMID, NULL);
     r->image_width = width;
     r->image_height = height;
-    red_shift = ShiftOf(r->image->red_mask);
-    green_shift = ShiftOf(r->image->green_mask);
-    blue_shift = ShiftOf(r->image->blue_mask);
-    (void)screen;
 }
 
 static void RefreshSize(struct Recorder* r) {
@@ -370,7 +365,14 @@ static int Record(const char* window_text, const char* dir, const char* pace_pat
     if (!XDamageQueryExtension(r.display, &damage_base, &damage_error)) Die("the server has no DAMAGE");
     if (!XShmQueryVersion(r.display, &major, &minor, &pixmaps)) Die("the server has no MIT-SHM");
     XSelectInput(r.display, r.window, StructureNotifyMask);
-    RefreshSize(&r);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(r.display, r.window, &attributes)) Die("no such window");
+    r.width = attributes.width;
+    r.height = attributes.height;
+    /* Before the writer starts, which reads them. */
+    red_shift = ShiftOf(attributes.visual->red_mask);
+    green_shift = ShiftOf(attributes.visual->green_mask);
+    blue_shift = ShiftOf(attributes.visual->blue_mask);
     r.damage = XDamageCreate(r.display, r.window, XDamageReportNonEmpty);
     XSync(r.display, False);
     if (x_failed) Die("cannot watch the window");
