@@ -22,15 +22,23 @@ ways=("${@:4}")
 # A frame shows the whole picture when every one of its cells (16 x 12 over the picture
 # area) is within this many grey levels of the reference; a stage's cells are tens apart.
 tolerance=6
+# The zoom's and the tiles' stages are far from the whole in its coarse blobs as well, so a
+# softer whole (scaled up from a smaller decode) is caught with pixels averaged over blocks
+# of this side. A block of the mosaic or a weak blur is near the whole at that scale by
+# design: for those only the detail counts.
+coarse_scale=8
+coarse_tolerance=6
 # A recorder that records nothing, or only the start, fails here.
 least_frames=20
 
-# タイトルあり and 答あり: the title, then the question (fine colour grain that no stage shows
-# as it is, slow to read), then its answer.
+# タイトルあり and 答あり: the title, then the question (fine colour grain over coarse colour
+# blobs, that no stage shows as they are; slow to read), then its answer.
 quiz=$work/quiz
 mkdir -p "$quiz"
 solid_jpeg "$quiz/0_title.jpg" $red
-convert -size 400x300 xc: +noise Random -filter point -resize 1600x1200 -quality 92 "$quiz/1_q.jpg"
+convert \( -size 400x300 xc: +noise Random -filter point -resize 1600x1200 \) \
+  \( -size 24x18 xc: +noise Random -filter triangle -resize 1600x1200 \) -evaluate-sequence mean \
+  -quality 92 "$quiz/1_q.jpg"
 solid_jpeg "$quiz/2_a.jpg" $green
 question=$quiz/1_q.jpg
 
@@ -187,8 +195,14 @@ reveal_way() {
   (($(find "$recorded" -name '*.ppm' | wc -l) >= least_frames)) || fail "$way: only $(find "$recorded" -name '*.ppm' | wc -l) frames recorded"
   ((last >= least_frames)) || fail "$way: only $last frames recorded before the last stage"
 
-  compare=$("$frames" compare "$recorded" 0 "$last" "$tolerance" "${refs[@]}") || fail "the comparer failed"
+  compare=$("$frames" compare "$recorded" 0 "$last" "$tolerance" 1 "${refs[@]}") || fail "the comparer failed"
   echo "$way, before the last stage: $(tail -n 1 <<<"$compare")"
+  if [ "$way" = zoom ] || [ "$way" = tiles ]; then
+    coarse=$("$frames" compare "$recorded" 0 "$last" "$coarse_tolerance" "$coarse_scale" "${refs[@]}") ||
+      fail "the comparer failed"
+    echo "$way, before the last stage, in blocks of $coarse_scale: $(tail -n 1 <<<"$coarse")"
+    compare+=$'\n'$coarse
+  fi
   if grep -q '^whole' <<<"$compare"; then
     mkdir -p "${TMPDIR:-/tmp}/sorimbel-e2e-reveal-frames"
     cp "$recorded"/*.ppm "$work"/ref-*.ppm "${TMPDIR:-/tmp}/sorimbel-e2e-reveal-frames/"
@@ -199,7 +213,7 @@ reveal_way() {
   # From the last stage on, the recorder holds the whole picture in every size and state the
   # references were taken in: so its frames of those sizes are as the server shows them.
   for ref in "${refs[@]}"; do
-    compare=$("$frames" compare "$recorded" "$last" -1 "$tolerance" "$ref") || fail "the comparer failed"
+    compare=$("$frames" compare "$recorded" "$last" -1 "$tolerance" 1 "$ref") || fail "the comparer failed"
     grep -q '^whole' <<<"$compare" ||
       fail "$way: no frame from the last stage on is the reference ${ref##*/}: $(tail -n 1 <<<"$compare")"
   done

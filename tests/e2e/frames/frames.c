@@ -8,10 +8,11 @@
  *       lost. SIGUSR1 first takes the damage done so far,
  *       then appends the number of the next frame to DIR/marks; SIGTERM (or SIGINT) does the
  *       same, writes DIR/summary and ends once every frame is on disk.
- *   frames compare DIR FROM TO TOLERANCE REFERENCE@WxH+X+Y...
+ *   frames compare DIR FROM TO TOLERANCE SCALE REFERENCE@WxH+X+Y...
  *       Frames FROM <= n < TO (TO -1: all), each against every REFERENCE of its size, in that
  *       rectangle cut into cells: a frame whose every cell is within TOLERANCE grey levels
- *       (mean absolute difference) of the reference's shows it. Prints one line per frame
+ *       (mean absolute difference, of blocks of SCALE pixels averaged) of the reference's
+ *       shows it. Prints one line per frame
  *       that shows one ("whole N"), and a summary; exits 0 whatever it found.
  *   frames paint N PAUSE_US WxH
  *       A window of that size; prints its id, waits for a line on standard input, then fills
@@ -24,6 +25,7 @@
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
+#include <math.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -507,8 +509,12 @@ static int ReadPpm(const char* path, struct Rgb* image) {
 }
 
 static int IsFrameName(const struct dirent* entry) {
-    const size_t length = strlen(entry->d_name);
-    return length == 10 && strcmp(entry->d_name + 6, ".ppm") == 0;
+    const char* name = entry->d_name;
+    if (strlen(name) != 10 || strcmp(name + 6, ".ppm") != 0) return 0;
+    for (int i = 0; i < 6; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+    }
+    return 1;
 }
 
 /* The recorded frames' names, in order; their count in `count`. */
@@ -530,8 +536,10 @@ struct Reference {
 enum { kCellsAcross = 16, kCellsDown = 12 };
 
 /* The worst cell's mean absolute difference (grey levels, over the three channels) of `frame`
- * from the reference, in its rectangle; and the mean over the whole rectangle. */
-static double WorstCell(const struct Rgb* frame, const struct Reference* ref, double* mean) {
+ * from the reference, in its rectangle; and the mean over the whole rectangle. With `scale`
+ * above 1 both are first averaged over blocks of that side: a softer copy of the reference
+ * (a picture scaled up from a smaller decode) is then as near to it as a sharp one. */
+static double WorstCell(const struct Rgb* frame, const struct Reference* ref, int scale, double* mean) {
     double worst = 0, total = 0;
     for (int cy = 0; cy < kCellsDown; ++cy) {
         for (int cx = 0; cx < kCellsAcross; ++cx) {
@@ -539,14 +547,26 @@ static double WorstCell(const struct Rgb* frame, const struct Reference* ref, do
             const int x1 = ref->x + ref->width * (cx + 1) / kCellsAcross;
             const int y0 = ref->y + ref->height * cy / kCellsDown;
             const int y1 = ref->y + ref->height * (cy + 1) / kCellsDown;
-            uint64_t sum = 0;
-            for (int y = y0; y < y1; ++y) {
-                const size_t row = ((size_t)y * (size_t)frame->width + (size_t)x0) * 3;
-                const unsigned char* a = frame->pixels + row;
-                const unsigned char* b = ref->image.pixels + row;
-                for (int i = 0; i < (x1 - x0) * 3; ++i) sum += (uint64_t)abs(a[i] - b[i]);
+            double sum = 0;
+            long blocks = 0;
+            for (int by = y0; by < y1; by += scale) {
+                for (int bx = x0; bx < x1; bx += scale) {
+                    const int ey = by + scale < y1 ? by + scale : y1;
+                    const int ex = bx + scale < x1 ? bx + scale : x1;
+                    long a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+                    for (int y = by; y < ey; ++y) {
+                        const size_t row = ((size_t)y * (size_t)frame->width + (size_t)bx) * 3;
+                        for (int i = 0; i < (ex - bx) * 3; ++i) {
+                            a[i % 3] += frame->pixels[row + (size_t)i];
+                            b[i % 3] += ref->image.pixels[row + (size_t)i];
+                        }
+                    }
+                    const double n = (double)((ey - by) * (ex - bx));
+                    for (int c = 0; c < 3; ++c) sum += fabs((double)(a[c] - b[c]) / n);
+                    ++blocks;
+                }
             }
-            const double cell_mean = (double)sum / (3.0 * (double)((x1 - x0) * (y1 - y0)));
+            const double cell_mean = sum / (3.0 * (double)blocks);
             total += cell_mean;
             if (cell_mean > worst) worst = cell_mean;
         }
@@ -560,11 +580,13 @@ static int Compare(int argc, char** argv) {
     const int from = atoi(argv[1]);
     const int to = atoi(argv[2]);
     const double tolerance = atof(argv[3]);
-    const int ref_count = argc - 4;
+    const int scale = atoi(argv[4]);
+    if (scale < 1) Die("the scale is a side of at least 1 pixel");
+    const int ref_count = argc - 5;
     struct Reference* refs = calloc((size_t)ref_count, sizeof *refs);
     if (refs == NULL) Die("out of memory");
     for (int i = 0; i < ref_count; ++i) {
-        char* spec = strdup(argv[4 + i]);
+        char* spec = strdup(argv[5 + i]);
         char* at = strrchr(spec, '@');
         if (at == NULL) Die("a reference needs @WxH+X+Y");
         *at = '\0';
@@ -594,7 +616,7 @@ static int Compare(int argc, char** argv) {
             if (refs[i].image.width != frame.width || refs[i].image.height != frame.height) continue;
             sized = 1;
             double mean;
-            const double worst = WorstCell(&frame, &refs[i], &mean);
+            const double worst = WorstCell(&frame, &refs[i], scale, &mean);
             if (worst < closest) {
                 closest = worst;
                 closest_mean = mean;
@@ -721,11 +743,12 @@ int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && strcmp(argv[1], "record") == 0) {
         return Record(argv[2], argv[3], argc == 5 ? argv[4] : NULL);
     }
-    if (argc >= 7 && strcmp(argv[1], "compare") == 0) return Compare(argc - 2, argv + 2);
+    if (argc >= 8 && strcmp(argv[1], "compare") == 0) return Compare(argc - 2, argv + 2);
     if (argc == 5 && strcmp(argv[1], "paint") == 0) return Paint(atoi(argv[2]), atol(argv[3]), argv[4]);
     if (argc == 4 && strcmp(argv[1], "colours") == 0) return Colours(argv[2], atoi(argv[3]));
-    fprintf(stderr,
-            "usage: frames record WINDOW DIR [PACE_SOCKET] | compare DIR FROM TO TOLERANCE REFERENCE@WxH+X+Y... |\n"
-            "       paint N PAUSE_US WxH | colours DIR N\n");
+    fprintf(
+        stderr,
+        "usage: frames record WINDOW DIR [PACE_SOCKET] | compare DIR FROM TO TOLERANCE SCALE REFERENCE@WxH+X+Y... |\n"
+        "       paint N PAUSE_US WxH | colours DIR N\n");
     return 2;
 }
