@@ -517,6 +517,11 @@ static int IsFrameName(const struct dirent* entry) {
     return 1;
 }
 
+static void FreeNames(struct dirent** names, int count) {
+    for (int i = 0; i < count; ++i) free(names[i]);
+    free(names);
+}
+
 /* The recorded frames' names, in order; their count in `count`. */
 static struct dirent** FrameNames(const char* dir, int* count) {
     struct dirent** names = NULL;
@@ -635,6 +640,12 @@ static int Compare(int argc, char** argv) {
         "compared %d frames, %d of no reference's size, %d showing a reference; closest frame %d: worst cell "
         "%.2f, mean %.2f grey levels\n",
         compared, unmatched_size, whole, closest_frame, closest_frame >= 0 ? closest : 0.0, closest_mean);
+    FreeNames(names, count);
+    for (int i = 0; i < ref_count; ++i) {
+        free(refs[i].image.pixels);
+        free((char*)refs[i].name);
+    }
+    free(refs);
     return 0;
 }
 
@@ -736,6 +747,7 @@ static int Colours(const char* dir, int count) {
     }
     printf("%d of %d colours held in order, %d frames in all, %d torn or foreign\n", count - missing, count, frames,
            foreign);
+    FreeNames(names, frames);
     return missing == 0 && foreign == 0 ? 0 : 1;
 }
 
