@@ -30,7 +30,7 @@ run() {
   kill -TERM "$recorder"
   wait "$recorder" || fail "the recorder failed: $(cat "$dir.log")"
   exec {painter_in}>&-
-  wait "$painter_PID" 2>/dev/null || true
+  wait "$painter_PID" || fail "the painter failed"
   status=0
   held=$("$frames" colours "$dir" "$colours") || status=$?
   echo "$1, $2: ${painted#painted }; $(tail -n 1 <<<"$held"); recorder: $(cat "$dir/summary")"

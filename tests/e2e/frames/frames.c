@@ -699,6 +699,7 @@ static int Paint(int count, long pause_us, const char* size) {
     printf("painted %d colours in %.1f ms (%.3f ms each)\n", count, took_ms, took_ms / count);
     fflush(stdout);
     while (fgets(line, sizeof line, stdin) != NULL) {}
+    XFreeGC(display, gc);
     XCloseDisplay(display);
     return 0;
 }
