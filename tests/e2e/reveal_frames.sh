@@ -53,6 +53,7 @@ settled() {
   a=$(digest 100%x100%+0+0) && sleep 0.3 && b=$(digest 100%x100%+0+0) && [ "$a" = "$b" ]
 }
 not_title() { ! shows "$form1" "$1" "$2" $red; }
+not_card_or_title() { ! shows "$form1" $centre_x $centre_y $red $black; }
 # changed_from DIGEST: the picture area differs from DIGEST now.
 changed_from() { [ "$(digest "$area")" != "$1" ]; }
 
@@ -111,7 +112,7 @@ stages_of() {
 }
 
 reveal_way() {
-  local way=$1 stages recorded recorder mark compare before after k last
+  local way=$1 stages recorded recorder compare coarse before asked k key ref last
   stages=$(stages_of "$way")
   start_program "$program" LD_PRELOAD="$preload" SORIMBEL_FAULT_FILE="$question" SORIMBEL_FAULT_SLEEP_MS=300 \
     FRAMES_PACE_SOCKET="$work/pace.sock"
@@ -161,15 +162,18 @@ reveal_way() {
   wait_until "the title again" shows "$form1" $centre_x $centre_y $red
   xdotool key space
   wait_until "the covered question again" not_title $centre_x $centre_y
-  # Away again, and the jump to question 1 from the presenter view, its keys there.
+  # Away again, back to the start card (where a step forward would bring the title), and the
+  # jump to question 1 from the presenter view, its keys there.
   xdotool key Left
   wait_until "the title once more" shows "$form1" $centre_x $centre_y $red
+  xdotool key Left
+  wait_until "the start card again" shows "$form1" $centre_x $centre_y $black
   xdotool key p
   presenter_on() { xdotool search --screen 1 --onlyvisible --name '^発表者ビュー$'; }
   wait_until "the presenter view on the other screen" presenter_on
   xdotool windowfocus --sync "$(presenter_on)"
   xdotool key 1 Return
-  wait_until "the jump to the covered question" not_title $centre_x $centre_y
+  wait_until "the jump to the covered question" not_card_or_title
   wait_until "the question's first stage settled" settled
   xdotool windowfocus --sync "$form1"
   # Every stage but the last, then the last.
