@@ -25,7 +25,7 @@ test_packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxtst-dev openbox
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev libxext-dev libxdamage-dev libxcb-shm0-dev libxtst-dev openbox
   qt6-wayland sway grim wtype jq
   gnome-shell gnome-session-bin gnome-settings-daemon libgl1-mesa-dri
   kwin-wayland plasma-wayland-protocols libglib2.0-bin
