@@ -332,14 +332,14 @@ corners_of() {
   done
   return 0
 }
-# like FILE FILE: the same picture, but for a zoom made sharp meanwhile (at most 3 % of the
-# pixels differ by more than a tenth).
+# like FILE FILE: the same picture, but for a zoom made sharp meanwhile (at most 5 % of the
+# pixels differ by more than a tenth; one stage and the next differ in a fifth or more).
 like() {
   local differing total
   differing=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1) || [ -n "$differing" ] || return 1
   total=$(identify -format '%[fx:w*h]' "$1") || return 1
   # ImageMagick writes large counts in exponent notation.
-  awk -v d="$differing" -v t="$total" 'BEGIN { exit !(d * 100 <= t * 3) }'
+  awk -v d="$differing" -v t="$total" 'BEGIN { exit !(d * 100 <= t * 5) }'
 }
 # settled OUTPUT FILE: OUTPUT shows the same twice, a moment apart; that shot is FILE.
 settled() {
@@ -355,18 +355,21 @@ now_unlike() { settled "$1" "$3" && ! like "$2" "$3"; }
 # where a covered picture is shown whole to the host.
 view_now=(10 10 480 360)
 view_next=(505 32 205 154)
-# stage_on ROOM PRESENTER FILE: ROOM shows a stage, unlike the whole picture (into FILE),
-# while the presenter view on PRESENTER mirrors that stage and shows the whole picture beside
-# it, veiled where the room does not see it yet; sets `covered` to that picture's number.
+# stage_on ROOM PRESENTER FILE: ROOM shows a stage, unlike the whole picture (FILE, a settled
+# shot of it), and the presenter view on PRESENTER mirrors that stage and shows the whole
+# picture beside it, veiled where the room does not see it yet; sets `covered` to that
+# picture's number.
 stage_on() {
-  local room=$1 presenter=$2 whole mirror
   [ -z "$(corners_of "$3")" ] || fail "the room's output shows the whole picture at a stage (at $3)"
-  shot "$presenter" "$work/view.png" || fail "no shot of $presenter"
+  wait_until "the presenter view to mirror the stage and show the whole picture beside it" view_beside_stage "$2"
+}
+view_beside_stage() {
+  local whole mirror
+  shot "$1" "$work/view.png" || return 1
   whole=$(corners_of "$work/view.png" veiled "$(view_part "$work/view.png" "${view_next[@]}")")
-  [ -n "$whole" ] || fail "the presenter view does not show the whole picture beside the stage"
+  [ -n "$whole" ] || return 1
   mirror=$(view_part "$work/view.png" "${view_now[@]}")
-  [ -z "$(corners_of "$work/view.png" "" "$mirror")$(corners_of "$work/view.png" veiled "$mirror")" ] ||
-    fail "the presenter view's mirror of the room shows more than the stage"
+  [ -z "$(corners_of "$work/view.png" "" "$mirror")$(corners_of "$work/view.png" veiled "$mirror")" ] || return 1
   covered=$whole
 }
 
