@@ -269,6 +269,24 @@ int main(int argc, char** argv) {
     }
     printf("frames %lu of %lu\n", saved, taken);
     fflush(stdout);
+    for (int i = 0; i < kInFlight; ++i) {
+        if (captures[i].frame != NULL) zwlr_screencopy_frame_v1_destroy(captures[i].frame);
+        if (captures[i].buffer != NULL) {
+            wl_buffer_destroy(captures[i].buffer);
+            munmap(captures[i].pixels, (size_t)stride * height);
+        }
+    }
+    while (outputs != NULL) {
+        struct output* next = outputs->next;
+        wl_output_destroy(outputs->output);
+        free(outputs);
+        outputs = next;
+    }
+    zwlr_screencopy_manager_v1_destroy(manager);
+    wl_shm_destroy(shm);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
+    free(last);
+    free(row_buffer);
     return 0;
 }
