@@ -31,12 +31,12 @@ key p
 wait_until "the presenter view full screen on $presenter" is_fullscreen_on 発表者ビュー "$presenter"
 wait_until "the show's window to keep the keyboard" is_focused Sorimbel
 shift_key r
-shot "$room" "$work/whole.png"
+shot "$room" "$work/card.png"
 record_frames "$output_frames" 1280x800
 
 # covered_stage NAME: the room has settled on something new, into $work/NAME.png, and it is not
 # a whole picture.
-before=$work/whole.png
+before=$work/card.png
 covered_stage() {
   wait_until "$1" now_unlike "$room" "$before" "$work/$1.png"
   [ -z "$(corners_of "$work/$1.png")" ] || fail "$1 shows the whole picture (at $work/$1.png)"

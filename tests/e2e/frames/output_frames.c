@@ -1,7 +1,8 @@
 /* Every frame a wlroots compositor shows on one output, saved as it shows it: each copy is
  * asked with damage, so the compositor answers it at the next frame that changed something,
  * and two copies are always waiting, so that a frame that comes while one is being saved is
- * not missed. A frame the same as the one before is counted, not saved again.
+ * not missed. A frame the same as the one before is counted, not saved again: on sway 1.7 a
+ * waiting copy has the output drawn again and again, each time answering it, changed or not.
  *
  *   output_frames WIDTHxHEIGHT DIR
  *
