@@ -234,6 +234,11 @@ stop_frames() {
   wait "$frames_pid" || fail "the frames' recorder failed: $(tail -n 3 "$work/frames.log")"
   frames_pid=
 }
+# first_frame_after MARK: seconds from the mark to the first frame after it.
+first_frame_after() {
+  awk -v a="mark $1" '$0 == a { on = 1; next } on && $1 == "at" { t = $2 } on && $1 == "frame" { printf "%.2f\n", $3 - t; exit }' \
+    "$work/frames.log"
+}
 # frames_between MARK NEXT_MARK: the frames' files recorded between the two marks (NEXT_MARK
 # empty: to the end).
 frames_between() {

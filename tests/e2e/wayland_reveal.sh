@@ -107,7 +107,7 @@ for s in 0 1 2 3; do
     if (($(colour_count "$frame" "${reveal_colours[picture - 1]}") >= 300)); then seen=1; break; fi
   done < <(frames_between "${segments[s]}-end" "${segments[s + 1]:-end}")
   ((seen)) || fail "no frame recorded showed picture $picture whole after its last stage"
-  echo "picture $picture: $count frames before its last stage, none of it whole"
+  echo "picture $picture: first seen $(first_frame_after "${segments[s]}") s after the key, $count frames before its last stage, none of it whole"
 done
 echo "the room's output: $(tail -n 1 "$work/frames.log") frames differed from the one before"
 

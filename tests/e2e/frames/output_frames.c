@@ -9,7 +9,8 @@
  * takes the output whose current mode is that size, saves the frames as DIR/NNNNNN.ppm and
  * writes "frame NNNNNN SECONDS" (the compositor's time of the frame) for each on standard
  * output, once saved. Lines on standard input: "mark TEXT" writes "mark TEXT" after every
- * frame taken so far, "quit" ends (as does the end of the input), with "frames SAVED OF TAKEN".
+ * frame taken so far, then "at SECONDS" (the same clock's time now); "quit" ends (as does the
+ * end of the input), with "frames SAVED OF TAKEN".
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -19,6 +20,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -203,8 +205,10 @@ static void capture(struct capture* c) {
 /* Handles one line of standard input; false once told to end. */
 static int command(const char* line) {
     if (strncmp(line, "mark ", 5) == 0) {
-        printf("%s", line);
-        if (line[strlen(line) - 1] != '\n') putchar('\n');
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        printf("%.*s\n", (int)strcspn(line, "\n"), line);
+        printf("at %.6f\n", (double)now.tv_sec + now.tv_nsec / 1e9);
         fflush(stdout);
         return 1;
     }
