@@ -288,3 +288,144 @@ keys_of_the_view_change_nothing() {
   room_frames_only "$work/picture.png" "$work/second.png"
   alone_on "$1" Sorimbel || fail "another window is on the output: $(windows_json)"
 }
+
+# For the Wayland desktops' libraries, which give `shot`, `key`, `shift_key` and `window`:
+# guess the picture, a zoom revealed stage by stage, the room's output against the presenter
+# view's.
+
+# reveal_quiz DIR: pictures 1.jpg to 4.jpg of grey squares drawn by chance (the zoom's stages
+# look unlike each other), each with squares of its own colour in its four corners: the whole
+# picture shows them, and no stage of a zoom on the centre does (even 2× shows only its middle
+# half). The presenter view marks what the room does not see yet with a dark veil, so there
+# the corners come darker (`veiled`).
+reveal_colours=(255,0,0 0,255,0 0,0,255 255,0,255)
+reveal_quiz() {
+  local i
+  mkdir -p "$1"
+  for i in 1 2 3 4; do
+    convert -seed "$i" -size 16x12 xc:gray50 +noise Random -colorspace Gray -colorspace sRGB -type TrueColor \
+      -scale '800x600!' -fill "rgb(${reveal_colours[i - 1]})" -draw 'rectangle 0,0 119,89' \
+      -draw 'rectangle 680,0 799,89' -draw 'rectangle 0,510 119,599' -draw 'rectangle 680,510 799,599' \
+      -quality 95 "$1/$i.jpg"
+  done
+}
+veiled() {
+  local c
+  IFS=, read -ra c <<<"$1"
+  echo "$((c[0] * 105 / 255)),$((c[1] * 105 / 255)),$((c[2] * 105 / 255))"
+}
+# colour_count FILE COLOUR [GEOMETRY]: how many pixels of FILE (or of that part of it) are
+# near COLOUR.
+colour_count() {
+  convert "$1" ${3:+-crop "$3" +repage} -alpha off -fuzz 10% -fill black +opaque "rgb($2)" \
+    -fill white -opaque "rgb($2)" -format '%[fx:int(mean*w*h)]' info:
+}
+# corners_of FILE [veiled] [GEOMETRY]: the number of the picture whose corners FILE shows
+# (veiled: as the presenter view marks them), or nothing. A few hundred pixels are enough
+# for the smallest window; a stage shows none.
+corners_of() {
+  local i colour
+  for i in 1 2 3 4; do
+    colour=${reveal_colours[i - 1]}
+    [ "${2:-}" = veiled ] && colour=$(veiled "$colour")
+    (($(colour_count "$1" "$colour" "${3:-}") >= 300)) && { echo "$i"; return 0; }
+  done
+  return 0
+}
+# like FILE FILE: the same picture, but for a zoom made sharp meanwhile (at most 5 % of the
+# pixels differ by more than a tenth; one stage and the next differ in a fifth or more).
+like() {
+  local differing total
+  differing=$(compare -fuzz 10% -metric AE "$1" "$2" null: 2>&1) || [ -n "$differing" ] || return 1
+  total=$(identify -format '%[fx:w*h]' "$1") || return 1
+  # ImageMagick writes large counts in exponent notation.
+  awk -v d="$differing" -v t="$total" 'BEGIN { exit !(d * 100 <= t * 5) }'
+}
+# settled OUTPUT FILE: OUTPUT shows the same twice, a moment apart; that shot is FILE.
+settled() {
+  shot "$1" "$work/settle-a.png" || return 1
+  sleep 0.3
+  shot "$1" "$2" || return 1
+  like "$work/settle-a.png" "$2"
+}
+# now_unlike OUTPUT BEFORE FILE: OUTPUT has settled on something unlike BEFORE, into FILE.
+now_unlike() { settled "$1" "$3" && ! like "$2" "$3"; }
+
+# The presenter view's parts while no show has notes: the room's picture, and the next one's,
+# where a covered picture is shown whole to the host.
+view_now=(10 10 480 360)
+view_next=(505 32 205 154)
+# stage_on ROOM PRESENTER FILE: ROOM shows a stage, unlike the whole picture (FILE, a settled
+# shot of it), and the presenter view on PRESENTER mirrors that stage and shows the whole
+# picture beside it, veiled where the room does not see it yet; sets `covered` to that
+# picture's number.
+stage_on() {
+  [ -z "$(corners_of "$3")" ] || fail "the room's output shows the whole picture at a stage (at $3)"
+  wait_until "the presenter view to mirror the stage and show the whole picture beside it" view_beside_stage "$2"
+}
+view_beside_stage() {
+  local whole mirror
+  shot "$1" "$work/view.png" || return 1
+  whole=$(corners_of "$work/view.png" veiled "$(view_part "$work/view.png" "${view_next[@]}")")
+  [ -n "$whole" ] || return 1
+  mirror=$(view_part "$work/view.png" "${view_now[@]}")
+  [ -z "$(corners_of "$work/view.png" "" "$mirror")$(corners_of "$work/view.png" veiled "$mirror")" ] || return 1
+  covered=$whole
+}
+
+# whole_now ROOM: ROOM shows one of the pictures whole; its number goes into `whole`.
+whole_now() { settled "$1" "$work/whole.png" && whole=$(corners_of "$work/whole.png") && [ -n "$whole" ]; }
+
+# reveal_stages ROOM PRESENTER: the room's window, not full screen, shows the first stage of
+# a zoom (in $work/stage-1.png), the presenter view full screen on PRESENTER and the keyboard
+# the room's: each step shows the next stage (8×, 4×, 2×) and F5 keeps it covered, a back
+# step goes back one stage, and the last step shows the picture whole. Its number goes into
+# `revealed`.
+revealed=()
+reveal_stages() {
+  local room=$1 presenter=$2 k first
+  stage_on "$room" "$presenter" "$work/stage-1.png"
+  first=$covered
+  for k in 2 3; do
+    key space
+    wait_until "stage $k" now_unlike "$room" "$work/stage-$((k - 1)).png" "$work/stage-$k.png"
+    stage_on "$room" "$presenter" "$work/stage-$k.png"
+    [ "$covered" = "$first" ] || fail "a stage of picture $first showed picture $covered to the host"
+    if ((k == 2)); then
+      key F5
+      wait_until "the show full screen on $room" is_fullscreen_on Sorimbel "$room"
+      wait_until "stage 2 full screen" now_unlike "$room" "$work/stage-2.png" "$work/stage-2f.png"
+      stage_on "$room" "$presenter" "$work/stage-2f.png"
+      cp "$work/stage-2f.png" "$work/stage-2.png"
+    fi
+  done
+  key Prior
+  wait_until "back to stage 2" now_unlike "$room" "$work/stage-3.png" "$work/back.png"
+  like "$work/back.png" "$work/stage-2.png" || fail "back from stage 3 did not show stage 2 (at $work/back.png)"
+  stage_on "$room" "$presenter" "$work/back.png"
+  key space
+  wait_until "stage 3 again" now_unlike "$room" "$work/back.png" "$work/stage-3.png"
+  stage_on "$room" "$presenter" "$work/stage-3.png"
+  key space
+  wait_until "a whole picture after the last stage" whole_now "$room"
+  [ "$whole" = "$first" ] || fail "the last stage of picture $first showed picture $whole"
+  revealed+=("$first")
+}
+# reveal_round ROOM PRESENTER: as reveal_stages, from the start card of a plain show with the
+# reveal round on: the first question comes covered, and after it the next one too, which R
+# shows whole at once.
+reveal_round() {
+  local room=$1 presenter=$2
+  shot "$room" "$work/card.png" || fail "no shot of $room"
+  key space
+  wait_until "the first question's first stage" now_unlike "$room" "$work/card.png" "$work/stage-1.png"
+  reveal_stages "$room" "$presenter"
+  key space
+  wait_until "the next question's first stage" now_unlike "$room" "$work/whole.png" "$work/stage-1.png"
+  stage_on "$room" "$presenter" "$work/stage-1.png"
+  [ "$covered" != "${revealed[0]}" ] || fail "the next question is the same picture"
+  key r
+  wait_until "picture $covered whole by R" whole_now "$room"
+  [ "$whole" = "$covered" ] || fail "R on picture $covered showed picture $whole"
+  revealed+=("$covered")
+}

@@ -373,9 +373,10 @@ key() {
     sleep 0.15
   done
 }
-# shift_tab: one Shift+Tab.
-shift_tab() {
-  gnome_eval "global.sorimbelTests.keys([$(keyval Tab)], [$(keyval Shift_L)])" >/dev/null || fail "Shift+Tab not sent"
+# shift_tab: one Shift+Tab; shift_key KEYSYM: that key with Shift.
+shift_tab() { shift_key Tab; }
+shift_key() {
+  gnome_eval "global.sorimbelTests.keys([$(keyval "$1")], [$(keyval Shift_L)])" >/dev/null || fail "Shift+$1 not sent"
   sleep 0.15
 }
 # type_text TEXT: types it as a person would, a key at a time (the shell finds the keys and

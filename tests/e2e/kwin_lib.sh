@@ -237,8 +237,9 @@ input() {
 
 # key KEYSYM...: presses and releases each key in turn, a moment apart.
 key() { input key "$@" >/dev/null; }
-# shift_tab: one Shift+Tab.
-shift_tab() { input shift Tab >/dev/null; }
+# shift_tab: one Shift+Tab; shift_key KEYSYM: that key with Shift.
+shift_tab() { shift_key Tab; }
+shift_key() { input shift "$1" >/dev/null; }
 # type_text TEXT: types it as a person would, a key at a time.
 type_text() { input type "$1" >/dev/null; }
 

@@ -116,8 +116,10 @@ sway_stop() {
 work=$(mktemp -d)
 pid=
 keyboard=
+frames_pid=
 e2e_cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  if [ -n "$frames_pid" ]; then kill "$frames_pid" 2>/dev/null || true; fi
   if [ -n "$keyboard" ]; then kill "$keyboard" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -178,9 +180,10 @@ key() {
     sleep 0.15
   done
 }
-# shift_tab: one Shift+Tab.
-shift_tab() {
-  wtype -M shift -k Tab -m shift
+# shift_tab: one Shift+Tab; shift_key KEYSYM: that key with Shift.
+shift_tab() { shift_key Tab; }
+shift_key() {
+  wtype -M shift -k "$1" -m shift
   sleep 0.15
 }
 # type_text TEXT: types it as a person would, a key at a time.
@@ -206,6 +209,41 @@ shows_on() {
 unchanged_since() {
   shot "$1" "$work/now.png" || return 1
   [ "$(compare -metric AE "$2" "$work/now.png" null: 2>&1)" = 0 ]
+}
+
+# record_frames OUTPUT_FRAMES SIZE: every frame sway shows on the output of that size (the
+# helper `frames/output_frames.c`), each one that differs from the one before as a file in
+# $work/frames/, listed in $work/frames.log with the marks (`record_mark NAME`) in the order
+# they came, until stop_frames.
+record_frames() {
+  mkdir -p "$work/frames"
+  mkfifo "$work/frames.in"
+  "$1" "$2" "$work/frames" <"$work/frames.in" >"$work/frames.log" 2>&1 &
+  frames_pid=$!
+  exec 6>"$work/frames.in"
+  wait_until "the first frame of the output" grep -q '^frame ' "$work/frames.log"
+}
+# record_mark NAME: every frame taken so far is listed before the mark.
+record_mark() {
+  echo "mark $1" >&6
+  wait_until "the frames before mark $1" grep -qx "mark $1" "$work/frames.log"
+}
+stop_frames() {
+  echo quit >&6
+  exec 6>&-
+  wait "$frames_pid" || fail "the frames' recorder failed: $(tail -n 3 "$work/frames.log")"
+  frames_pid=
+}
+# first_frame_after MARK: seconds from the mark to the first frame after it.
+first_frame_after() {
+  awk -v a="mark $1" '$0 == a { on = 1; next } on && $1 == "at" { t = $2 } on && $1 == "frame" { printf "%.2f\n", $3 - t; exit }' \
+    "$work/frames.log"
+}
+# frames_between MARK NEXT_MARK: the frames' files recorded between the two marks (NEXT_MARK
+# empty: to the end).
+frames_between() {
+  awk -v a="mark $1" -v b="mark $2" -v dir="$work/frames" '$0 == a { on = 1; next } on && $0 == b { exit }
+    on && $1 == "frame" { print dir "/" $2 ".ppm" }' "$work/frames.log"
 }
 
 # alone_on OUTPUT TITLE: the window titled TITLE is the only one of ours on that output.
