@@ -439,19 +439,33 @@ std::int64_t Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
+/// A step's marks in a build with SORIMBEL_TIMING, and the stretches between them: the first
+/// from the press to the first mark, the last from the last mark to the pixels.
+struct Marks {
+    std::vector<const char*> marks;
+    std::vector<const char*> stretches;
+};
+
+/// A step to another picture, decoded ahead.
+Marks StepMarks() {
+    return {{"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"},
+            {"X server: the click to the program", "event to the step asked of the worker",
+             "the worker's header read and check, and its news back", "to the paint", "refit", "paint",
+             "backing store's flush", "X server: flush to pixels"}};
+}
+
+/// A reveal's next stage: no worker in between.
+Marks StageMarks() {
+    return {{"release", "paint", "refit", "drawn", "flushed"},
+            {"X server: the click to the program", "to the paint", "refit", "paint", "backing store's flush",
+             "X server: flush to pixels"}};
+}
+
 /// From the program's step lines in `log` (a build with SORIMBEL_TIMING), the median time of
 /// each stretch of the clicks that took [press, seen] (steady_clock is CLOCK_MONOTONIC here).
-void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks) {
-    const char* const kMarks[] = {"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"};
-    const char* const kStretches[] = {"X server: the click to the program",
-                                      "event to the step asked of the worker",
-                                      "the worker's header read and check, and its news back",
-                                      "to the paint",
-                                      "refit",
-                                      "paint",
-                                      "backing store's flush",
-                                      "X server: flush to pixels"};
-    std::vector<std::vector<double>> stretches(std::size(kStretches));
+void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks,
+                    const Marks& kind = StepMarks(), const char* what = "a click decoded ahead") {
+    std::vector<std::vector<double>> stretches(kind.stretches.size());
     std::ifstream in(log);
     std::string line;
     std::vector<std::map<std::string, std::int64_t>> steps;
@@ -466,6 +480,7 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
         steps.push_back(marks);
     }
     // A click's marks may span two lines: its release comes with the paint before it.
+    std::size_t matched = 0;
     for (const auto& [press, seen] : clicks) {
         std::map<std::string, std::int64_t> found;
         for (const auto& step : steps) {
@@ -474,17 +489,24 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
             }
         }
         std::vector<std::int64_t> at{press};
-        for (const char* mark : kMarks) {
-            if (!found.count(mark)) return;
+        bool all = true;
+        for (const char* mark : kind.marks) {
+            if (!found.count(mark)) {
+                all = false;
+                break;
+            }
             at.push_back(found[mark]);
         }
+        if (!all) continue;
         at.push_back(seen);
+        ++matched;
         for (std::size_t i = 0; i + 1 < at.size(); ++i) stretches[i].push_back((at[i + 1] - at[i]) / 1e6);
     }
-    std::printf("  where a click decoded ahead goes (medians over %zu clicks, ms):\n", clicks.size());
+    if (matched == 0) return;
+    std::printf("  where %s goes (medians over %zu clicks, ms):\n", what, matched);
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         const Spread s = SpreadOf(stretches[i]);
-        std::printf("    %-40s %6.2f (%.2f-%.2f)\n", kStretches[i], s.median, s.low, s.high);
+        std::printf("    %-40s %6.2f (%.2f-%.2f)\n", kind.stretches[i], s.median, s.low, s.high);
     }
 }
 
@@ -822,6 +844,13 @@ int RunReveal(char** argv) {
 
     std::vector<double> warm_ms, cover_ms, stage_ms, pair_ratio, changed;
     std::vector<std::vector<double>> by_stage(stages - 1), by_stage_ratio(stages - 1);
+    // [press, last change] of each, for the timing build's breakdown.
+    using Timed = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    Timed warm_clicks, stage_clicks;
+    std::vector<Timed> stage_clicks_by(stages - 1);
+    const auto timed = [](Clock::time_point start, double ms) {
+        return std::pair(Nanoseconds(start), Nanoseconds(start) + static_cast<std::int64_t>(ms * 1e6));
+    };
     int shown = PictureShowing(screen.Patch(), count);
     auto rested_from = Clock::now();
     const auto rest = [&] {
@@ -845,12 +874,14 @@ int RunReveal(char** argv) {
             continue;
         }
         warm_ms.push_back(warm);
+        warm_clicks.push_back(timed(start, warm));
         // R once the step's decode ahead is made, as a host would after a look at the picture.
         WaitUntilIdle(pid);
         const std::string whole = screen.Frame();
+        const std::string uncovered = screen.Rows(rows);
         start = Clock::now();
         screen.PressR();
-        const Seen covered = WaitForRowsChange(screen, rows, screen.Rows(rows), start);
+        const Seen covered = WaitForRowsChange(screen, rows, uncovered, start);
         cover_ms.push_back(SettledMs(screen, covered, start));
         settled(start, cover_ms.back());
         std::string last = screen.Frame();
@@ -878,6 +909,8 @@ int RunReveal(char** argv) {
             pair_ratio.push_back(ms / warm);
             by_stage[stage - 1].push_back(ms);
             by_stage_ratio[stage - 1].push_back(ms / warm);
+            stage_clicks.push_back(timed(start, ms));
+            stage_clicks_by[stage - 1].push_back(timed(start, ms));
         }
     }
     PrintTimes("warm click (to the picture revealed)", warm_ms);
@@ -893,6 +926,14 @@ int RunReveal(char** argv) {
         std::printf(" %.2f", share);
     }
     std::printf("\n");
+    if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) {
+        PrintBreakdown(log, warm_clicks, StepMarks(), "the warm click");
+        PrintBreakdown(log, stage_clicks, StageMarks(), "a stage's click");
+        for (int stage = 1; stage < stages; ++stage) {
+            const std::string what = "stage " + std::to_string(stage) + "'s click";
+            PrintBreakdown(log, stage_clicks_by[stage - 1], StageMarks(), what.c_str());
+        }
+    }
     return 0;
 }
 

@@ -7,7 +7,9 @@
 # SORIMBEL_XCLICK_ROWS picks rows by name (default: all of them). A row named with "4k" at the
 # end is the same row on a 3840x2160 screen, the program full screen on it.
 # The reveal rows (reveal_zoom, reveal_tiles, reveal_blocks, reveal_blur) choose their way in the
-# program's menu; SORIMBEL_XCLICK_REVEALS says how many pictures each reveals (7).
+# program's menu; SORIMBEL_XCLICK_REVEALS says how many pictures each reveals (7). The row
+# reveal_timing (reveal_timing4k), not run unless named, does the same with TIMING_BUILD_DIR's
+# program, and prints where the clicks' time goes.
 # SORIMBEL_XCLICK_OVERVIEW_RUNS: how many fresh programs the overview row starts (5), one pair
 # of clicks each, since a program makes each thumbnail once.
 # SORIMBEL_XCLICK_BEFORE=PROGRAM: each row runs for that program too, just before the build's
@@ -156,7 +158,7 @@ show() {
 echo "making the pictures..."
 reveal_row=
 for way in $reveal_ways; do row "reveal_$way" && reveal_row=1; done
-if row warm || row held || row presenter || row timing || [ -n "$reveal_row" ]; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+if row warm || row held || row presenter || row timing || row reveal_timing || [ -n "$reveal_row" ]; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
 if row countdown; then make_folder big16 6000 4000 0 16; fi
 if row overview; then make_folder big60 6000 4000 0 60; fi
 if row small; then make_folder small 1632 1224 0 12; fi
@@ -229,6 +231,17 @@ for way in $reveal_ways; do
     SORIMBEL_XCLICK_REVEAL=$way show "$work/big" reveal 12
   fi
 done
+# Not among the rows run by default: the timing build revealing by each of
+# SORIMBEL_XCLICK_TIMING_WAYS (all four), for where a stage's click goes.
+if row reveal_timing && [ -n "$timing_build" ]; then
+  for way in ${SORIMBEL_XCLICK_TIMING_WAYS:-$reveal_ways}; do
+    echo "${label}24 MP baseline, revealed by $way, the program with step timestamps:"
+    exec 3>&2 2>"$work/timing.log"
+    program_override=$timing_build/src/app/sorimbel SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log \
+      SORIMBEL_XCLICK_REVEAL=$way run_show "$work/big" reveal 12
+    exec 2>&3
+  done
+fi
 kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
 unset SORIMBEL_XCLICK_FLOOR
 if row cold; then
