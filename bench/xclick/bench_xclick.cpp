@@ -16,6 +16,8 @@
 //   bench_xclick overview WINDOW PID X Y FOLDER COUNT   a warm click, then one while the presenter
 //                                                       view's overview (G) makes its thumbnails
 //   bench_xclick cold WINDOW PID X Y FOLDER PAIRS       Right, and again as soon as its picture shows
+//   bench_xclick reveal WINDOW PID X Y FOLDER COUNT     a warm click, R, then a click for each stage
+//                                                       of the reveal, picture after picture
 //   bench_xclick floor WINDOW PID X Y FOLDER CLICKS     the floor window, same as warm
 // SORIMBEL_XCLICK_BASE_KIB: the peak (VmHWM) just after it was reset in the settings window
 // with the folder chosen; memory growth is counted from there.
@@ -26,6 +28,8 @@
 // SORIMBEL_XCLICK_VIEW=WINDOW: the presenter view, open, for the overview's G.
 // SORIMBEL_XCLICK_PAIRS=FILE: the overview row's pair ratio is appended there, one a line, so
 // that the script can gather the pairs of several programs.
+// SORIMBEL_XCLICK_REVEAL=zoom|tiles|blocks|blur: the reveal row's way (bench_xclick.sh chooses it
+// in the program's menu); SORIMBEL_XCLICK_REVEALS: how many pictures are revealed (7).
 // SORIMBEL_XCLICK_FIGURES=FILE: each row's medians are also appended there, one "name value" a
 // line, for bench_xclick.sh to set two programs' figures side by side.
 
@@ -242,7 +246,21 @@ public:
         lastClick_ = Clock::now();
         return made;
     }
+    /// The window's rows `ys`, each across its whole width, one after the other.
+    std::string Rows(const std::vector<int>& ys) {
+        std::string bytes;
+        for (const int y : ys) {
+            XImage* image = XGetImage(display_, window_, 0, y, width_, 1, AllPlanes, ZPixmap);
+            if (image == nullptr) {
+                return {};
+            }
+            bytes.append(image->data, static_cast<std::size_t>(image->bytes_per_line));
+            XDestroyImage(image);
+        }
+        return bytes;
+    }
     void PressRight() { Press(XK_Right); }
+    void PressR() { Press(XK_r); }
     void PressP() { Press(XK_p); }
     void PressT() { Press(XK_t); }
     /// G in the presenter view `view`: the keyboard given to it first, as a host's click would.
@@ -313,6 +331,22 @@ Seen WaitForNewPicture(Screen& screen, int before, int count, Clock::time_point 
     }
 }
 
+/// Polls the window's rows `ys` until they differ from `before`; returns when they first did.
+Seen WaitForRowsChange(Screen& screen, const std::vector<int>& ys, const std::string& before,
+                       Clock::time_point start) {
+    for (;;) {
+        const std::string now = screen.Rows(ys);
+        if (!now.empty() && now != before) {
+            return {-1, MillisecondsSince(start)};
+        }
+        if (Clock::now() - start > 20s) {
+            std::fprintf(stderr, "nothing changed on screen after 20 s\n");
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(kPollPause);
+    }
+}
+
 /// From `seen` (the patch's first showing of the new picture), reads the whole window until
 /// it has not changed for kSettled; returns when its last state first showed: the patch's
 /// moment when the first whole read already had it, else the end of the read that first did.
@@ -348,17 +382,22 @@ double SettledMs(Screen& screen, const Seen& seen, Clock::time_point start, cons
     return last_changed;
 }
 
-/// The smallest DCT scale n/8 at which the picture in `file` still covers its fit in the area.
-int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area) {
+/// The picture's width and height, from its header.
+std::pair<long, long> PictureSize(const std::vector<unsigned char>& jpeg) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&cinfo, TRUE);
-    const long width = cinfo.image_width;
-    const long height = cinfo.image_height;
+    const std::pair<long, long> size{cinfo.image_width, cinfo.image_height};
     jpeg_destroy_decompress(&cinfo);
+    return size;
+}
+
+/// The smallest DCT scale n/8 at which the picture in `file` still covers its fit in the area.
+int FitScaleEighths(const std::vector<unsigned char>& jpeg, Area area) {
+    const auto [width, height] = PictureSize(jpeg);
     const FitRect fit = FitPicture(static_cast<int>(width), static_cast<int>(height), area.width, area.height);
     for (int n = 1; n < 8; ++n) {
         if ((width * n + 7) / 8 >= fit.width && (height * n + 7) / 8 >= fit.height) {
@@ -400,19 +439,33 @@ std::int64_t Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
+/// A step's marks in a build with SORIMBEL_TIMING, and the stretches between them: the first
+/// from the press to the first mark, the last from the last mark to the pixels.
+struct Marks {
+    std::vector<const char*> marks;
+    std::vector<const char*> stretches;
+};
+
+/// A step to another picture, decoded ahead.
+Marks StepMarks() {
+    return {{"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"},
+            {"X server: the click to the program", "event to the step asked of the worker",
+             "the worker's header read and check, and its news back", "to the paint", "refit", "paint",
+             "backing store's flush", "X server: flush to pixels"}};
+}
+
+/// A reveal's next stage: no worker in between.
+Marks StageMarks() {
+    return {{"release", "paint", "refit", "drawn", "flushed"},
+            {"X server: the click to the program", "to the paint", "refit", "paint", "backing store's flush",
+             "X server: flush to pixels"}};
+}
+
 /// From the program's step lines in `log` (a build with SORIMBEL_TIMING), the median time of
 /// each stretch of the clicks that took [press, seen] (steady_clock is CLOCK_MONOTONIC here).
-void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks) {
-    const char* const kMarks[] = {"release", "asked", "loaded", "paint", "refit", "drawn", "flushed"};
-    const char* const kStretches[] = {"X server: the click to the program",
-                                      "event to the step asked of the worker",
-                                      "the worker's header read and check, and its news back",
-                                      "to the paint",
-                                      "refit",
-                                      "paint",
-                                      "backing store's flush",
-                                      "X server: flush to pixels"};
-    std::vector<std::vector<double>> stretches(std::size(kStretches));
+void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int64_t, std::int64_t>>& clicks,
+                    const Marks& kind = StepMarks(), const char* what = "a click decoded ahead") {
+    std::vector<std::vector<double>> stretches(kind.stretches.size());
     std::ifstream in(log);
     std::string line;
     std::vector<std::map<std::string, std::int64_t>> steps;
@@ -427,6 +480,7 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
         steps.push_back(marks);
     }
     // A click's marks may span two lines: its release comes with the paint before it.
+    std::size_t matched = 0;
     for (const auto& [press, seen] : clicks) {
         std::map<std::string, std::int64_t> found;
         for (const auto& step : steps) {
@@ -435,17 +489,24 @@ void PrintBreakdown(const std::string& log, const std::vector<std::pair<std::int
             }
         }
         std::vector<std::int64_t> at{press};
-        for (const char* mark : kMarks) {
-            if (!found.count(mark)) return;
+        bool all = true;
+        for (const char* mark : kind.marks) {
+            if (!found.count(mark)) {
+                all = false;
+                break;
+            }
             at.push_back(found[mark]);
         }
+        if (!all) continue;
         at.push_back(seen);
+        ++matched;
         for (std::size_t i = 0; i + 1 < at.size(); ++i) stretches[i].push_back((at[i + 1] - at[i]) / 1e6);
     }
-    std::printf("  where a click decoded ahead goes (medians over %zu clicks, ms):\n", clicks.size());
+    if (matched == 0) return;
+    std::printf("  where %s goes (medians over %zu clicks, ms):\n", what, matched);
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         const Spread s = SpreadOf(stretches[i]);
-        std::printf("    %-40s %6.2f (%.2f-%.2f)\n", kStretches[i], s.median, s.low, s.high);
+        std::printf("    %-40s %6.2f (%.2f-%.2f)\n", kind.stretches[i], s.median, s.low, s.high);
     }
 }
 
@@ -730,6 +791,152 @@ int Run(const std::string& mode, char** argv) {
     return 0;
 }
 
+/// The rows that show a reveal's next stage has come: one through the middle of each of the
+/// tiles' four rows, across the window, so that every tile uncovered crosses one (the other
+/// ways change every row). In window coordinates, for a picture of `size` fitted into `area`,
+/// whose centre is at `centre_y`.
+std::vector<int> StageRows(std::pair<long, long> size, Area area, int centre_y) {
+    constexpr int kTileRows = 4;
+    const FitRect fit =
+        FitPicture(static_cast<int>(size.first), static_cast<int>(size.second), area.width, area.height);
+    const int top = centre_y - area.height / 2 + fit.y;
+    std::vector<int> ys;
+    for (int row = 0; row < kTileRows; ++row) {
+        ys.push_back(top + (2 * row + 1) * fit.height / (2 * kTileRows));
+    }
+    return ys;
+}
+
+/// The share of the pixels that differ between two reads of the same window.
+double ChangedShare(const std::string& before, const std::string& after) {
+    const std::size_t pixels = std::min(before.size(), after.size()) / 4;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        changed += before.compare(i * 4, 4, after, i * 4, 4) != 0;
+    }
+    return pixels > 0 ? static_cast<double>(changed) / static_cast<double>(pixels) : 0;
+}
+
+/// Picture after picture: a warm click to it, R, then a click for each stage of its reveal up
+/// to the whole picture, each rested and timed as a warm click is and set over the warm click
+/// that brought its picture. A stage's paint is first seen on StageRows, then the whole window
+/// is read until it settles, as for a step.
+int RunReveal(char** argv) {
+    const Window window = std::strtoul(argv[0], nullptr, 0);
+    const int pid = std::atoi(argv[1]);
+    const int centre_y = std::atoi(argv[3]);
+    Screen screen(window, std::atoi(argv[2]), centre_y);
+    const fs::path folder = argv[4];
+    const int count = std::atoi(argv[5]);
+    const char* chosen = std::getenv("SORIMBEL_XCLICK_REVEAL");
+    const std::string way = chosen != nullptr ? chosen : "zoom";
+    if (way != "zoom" && way != "tiles" && way != "blocks" && way != "blur") {
+        std::fprintf(stderr, "SORIMBEL_XCLICK_REVEAL is none of zoom, tiles, blocks, blur: %s\n", way.c_str());
+        return 2;
+    }
+    // The last stage is the whole picture.
+    const int stages = way == "zoom" ? 4 : 6;
+    const char* asked = std::getenv("SORIMBEL_XCLICK_REVEALS");
+    const int reveals = std::min(count - 1, asked != nullptr ? std::atoi(asked) : 7);
+    const std::vector<int> rows =
+        StageRows(PictureSize(ReadPictureFile(folder / NumberedJpeg(0))), PictureArea(), centre_y);
+    screen.MoveThere();
+
+    std::vector<double> warm_ms, cover_ms, stage_ms, pair_ratio, changed;
+    std::vector<std::vector<double>> by_stage(stages - 1), by_stage_ratio(stages - 1);
+    // [press, last change] of each, for the timing build's breakdown.
+    using Timed = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    Timed warm_clicks, stage_clicks;
+    std::vector<Timed> stage_clicks_by(stages - 1);
+    const auto timed = [](Clock::time_point start, double ms) {
+        return std::pair(Nanoseconds(start), Nanoseconds(start) + static_cast<std::int64_t>(ms * 1e6));
+    };
+    int shown = PictureShowing(screen.Patch(), count);
+    auto rested_from = Clock::now();
+    const auto rest = [&] {
+        WaitUntilIdle(pid);
+        std::this_thread::sleep_until(rested_from + kRest);
+        screen.WaitPastDoubleClick();
+    };
+    const auto settled = [&](Clock::time_point start, double ms) {
+        rested_from =
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    };
+    // The first click, from the start card, is no warm click: its picture is not revealed.
+    for (int i = 0; i <= reveals; ++i) {
+        rest();
+        auto start = screen.Click(Hold());
+        const Seen seen = WaitForNewPicture(screen, shown, count, start);
+        shown = seen.picture;
+        const double warm = SettledMs(screen, seen, start);
+        settled(start, warm);
+        if (i == 0) {
+            continue;
+        }
+        warm_ms.push_back(warm);
+        warm_clicks.push_back(timed(start, warm));
+        // R once the step's decode ahead is made, as a host would after a look at the picture.
+        WaitUntilIdle(pid);
+        const std::string whole = screen.Frame();
+        const std::string uncovered = screen.Rows(rows);
+        start = Clock::now();
+        screen.PressR();
+        const Seen covered = WaitForRowsChange(screen, rows, uncovered, start);
+        cover_ms.push_back(SettledMs(screen, covered, start));
+        settled(start, cover_ms.back());
+        std::string last = screen.Frame();
+        for (int stage = 1; stage < stages; ++stage) {
+            // Rested and idle: the stage to come has been made ahead.
+            rest();
+            const std::string before = screen.Rows(rows);
+            start = screen.Click(Hold());
+            const Seen next = WaitForRowsChange(screen, rows, before, start);
+            const double ms = SettledMs(screen, next, start);
+            settled(start, ms);
+            std::string frame = screen.Frame();
+            // Only the last stage is the picture as it was before R: a click lost, or another
+            // way than the one chosen, shows here.
+            if ((frame == whole) != (stage == stages - 1)) {
+                std::fprintf(stderr, "%s: after stage %d's click the picture is %s\n", way.c_str(), stage,
+                             frame == whole ? "whole already" : "still not whole");
+                return 1;
+            }
+            if (i == 1) {
+                changed.push_back(ChangedShare(last, frame));
+            }
+            last = std::move(frame);
+            stage_ms.push_back(ms);
+            pair_ratio.push_back(ms / warm);
+            by_stage[stage - 1].push_back(ms);
+            by_stage_ratio[stage - 1].push_back(ms / warm);
+            stage_clicks.push_back(timed(start, ms));
+            stage_clicks_by[stage - 1].push_back(timed(start, ms));
+        }
+    }
+    PrintTimes("warm click (to the picture revealed)", warm_ms);
+    PrintTimes("R: the first stage", cover_ms);
+    PrintRatio("stage click, every stage", stage_ms, warm_ms, pair_ratio, "the warm click before it");
+    for (int stage = 1; stage < stages; ++stage) {
+        const std::string what = "stage " + std::to_string(stage) + " to " +
+                                 (stage == stages - 1 ? std::string("whole") : std::to_string(stage + 1));
+        PrintRatio(what.c_str(), by_stage[stage - 1], warm_ms, by_stage_ratio[stage - 1], "the warm click before it");
+    }
+    std::printf("  share of the window each stage's click changed (first reveal):");
+    for (const double share : changed) {
+        std::printf(" %.2f", share);
+    }
+    std::printf("\n");
+    if (const char* log = std::getenv("SORIMBEL_XCLICK_TIMING_LOG")) {
+        PrintBreakdown(log, warm_clicks, StepMarks(), "the warm click");
+        PrintBreakdown(log, stage_clicks, StageMarks(), "a stage's click");
+        for (int stage = 1; stage < stages; ++stage) {
+            const std::string what = "stage " + std::to_string(stage) + "'s click";
+            PrintBreakdown(log, stage_clicks_by[stage - 1], StageMarks(), what.c_str());
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -743,6 +950,9 @@ int main(int argc, char** argv) {
          mode == "floor") &&
         argc == 8) {
         return Run(mode, argv + 2);
+    }
+    if (mode == "reveal" && argc == 8) {
+        return RunReveal(argv + 2);
     }
     std::fprintf(stderr, "usage: see the top of bench_xclick.cpp\n");
     return 2;

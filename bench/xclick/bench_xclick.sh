@@ -6,13 +6,19 @@
 #   SORIMBEL_TIMING=ON, for where the time of a click goes
 # SORIMBEL_XCLICK_ROWS picks rows by name (default: all of them). A row named with "4k" at the
 # end is the same row on a 3840x2160 screen, the program full screen on it.
+# The reveal rows (reveal_zoom, reveal_tiles, reveal_blocks, reveal_blur) choose their way in the
+# program's menu; SORIMBEL_XCLICK_REVEALS says how many pictures each reveals (7). The row
+# reveal_timing (reveal_timing4k), not run unless named, does the same with TIMING_BUILD_DIR's
+# program, and prints where the clicks' time goes.
 # SORIMBEL_XCLICK_OVERVIEW_RUNS: how many fresh programs the overview row starts (5), one pair
 # of clicks each, since a program makes each thumbnail once.
 # SORIMBEL_XCLICK_BEFORE=PROGRAM: each row runs for that program too, just before the build's
 # own, and the two programs' figures are printed side by side with their ratio.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
-rows=${SORIMBEL_XCLICK_ROWS:-warm held presenter countdown overview small timing cold warm4k timing4k cold4k}
+reveal_ways="zoom tiles blocks blur"
+rows=${SORIMBEL_XCLICK_ROWS:-warm held presenter countdown overview small timing cold reveal_zoom reveal_tiles \
+reveal_blocks reveal_blur warm4k timing4k cold4k reveal_zoom4k reveal_tiles4k reveal_blocks4k reveal_blur4k}
 
 # The 1700-wide rows and the 4K rows each have a server of their own: this script runs once
 # for each that a chosen row needs, told which by SORIMBEL_XCLICK_SCREEN.
@@ -76,6 +82,29 @@ fill_screen() {
   centre_y=1080
 }
 
+# choose_way WAY: クイズ, 見せ方 and the way in the picture's menu, each key once its menu is open.
+choose_way() {
+  local untitled key
+  case $1 in
+    zoom) key=z ;;
+    tiles) key=t ;;
+    blocks) key=m ;;
+    blur) key=b ;;
+    *) fail "no such way to reveal: $1" ;;
+  esac
+  untitled=$(untitled_windows)
+  xdotool key Menu
+  wait_until "the picture's menu" more_untitled_than "$untitled"
+  xdotool key q
+  wait_until "the quiz menu" more_untitled_than $((untitled + 1))
+  xdotool key v
+  wait_until "the ways to reveal" more_untitled_than $((untitled + 2))
+  xdotool key "$key"
+  no_more_menus() { ! more_untitled_than "$untitled"; }
+  wait_until "the menus to close" no_more_menus
+  xdotool windowfocus --sync "$form1"
+}
+
 # run_show FOLDER MODE COUNT: a fresh program, the folder chosen, the show started, then measured.
 # Memory is counted from the settings window with the folder chosen (and the main window full
 # screen on the 4K screen): the peak is reset there, so that the folder dialog's own and the
@@ -101,6 +130,7 @@ run_show() {
     export SORIMBEL_XCLICK_VIEW
     xdotool windowfocus --sync "$form1"
   fi
+  if [ "$2" = reveal ]; then choose_way "$SORIMBEL_XCLICK_REVEAL"; fi
   "$measure" "$2" "$form1" "$pid" "$centre_x" "$centre_y" "$1" "$3"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -126,7 +156,9 @@ show() {
 }
 
 echo "making the pictures..."
-if row warm || row held || row presenter || row timing; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
+reveal_row=
+for way in $reveal_ways; do row "reveal_$way" && reveal_row=1; done
+if row warm || row held || row presenter || row timing || row reveal_timing || [ -n "$reveal_row" ]; then make_folder big 6000 4000 0 ${SORIMBEL_XCLICK_COUNT:-12}; fi
 if row countdown; then make_folder big16 6000 4000 0 16; fi
 if row overview; then make_folder big60 6000 4000 0 60; fi
 if row small; then make_folder small 1632 1224 0 12; fi
@@ -192,6 +224,23 @@ if row timing && [ -n "$timing_build" ]; then
   program_override=$timing_build/src/app/sorimbel SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log \
     run_show "$work/big" warm 12
   exec 2>&3
+fi
+for way in $reveal_ways; do
+  if row "reveal_$way"; then
+    echo "${label}24 MP baseline, revealed by $way, each stage's click over the warm click to its picture:"
+    SORIMBEL_XCLICK_REVEAL=$way show "$work/big" reveal 12
+  fi
+done
+# Not among the rows run by default: the timing build revealing by each of
+# SORIMBEL_XCLICK_TIMING_WAYS (all four), for where a stage's click goes.
+if row reveal_timing && [ -n "$timing_build" ]; then
+  for way in ${SORIMBEL_XCLICK_TIMING_WAYS:-$reveal_ways}; do
+    echo "${label}24 MP baseline, revealed by $way, the program with step timestamps:"
+    exec 3>&2 2>"$work/timing.log"
+    program_override=$timing_build/src/app/sorimbel SORIMBEL_XCLICK_TIMING_LOG=$work/timing.log \
+      SORIMBEL_XCLICK_REVEAL=$way run_show "$work/big" reveal 12
+    exec 2>&3
+  done
 fi
 kill "$floor_pid"; wait "$floor_pid" 2>/dev/null || true
 unset SORIMBEL_XCLICK_FLOOR

@@ -1,6 +1,7 @@
 #include "reveal_control.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <QPainter>
@@ -15,6 +16,8 @@ namespace {
 
 const QColor kHidden(0, 0, 0, 150);
 const QColor kShownEdge(255, 210, 0);
+// How long after a stage is shown the worker starts on the next ones.
+constexpr std::chrono::milliseconds kAfterPaint(20);
 
 }  // namespace
 
@@ -243,8 +246,11 @@ void RevealControl::Apply() {
         if (made != nullptr && !made->image.isNull()) area_.OfferStage(recipe, made->image);
     }
     area_.SetCover(recipe);
-    // Once the area has painted the stage: the next ones are made from what it drew.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { AskAhead(); }); });
+    // Once the area has painted the stage, the next ones are made from what it drew; a little
+    // after that paint, as the decode ahead waits. Asked at once, the worker started before
+    // the paint, and the zoom's next decode made the click to its second stage more than
+    // twice as slow on two busy cores.
+    QTimer::singleShot(kAfterPaint, this, [this] { Guarded([this] { AskAhead(); }); });
 }
 
 std::filesystem::path RevealControl::NextCovered() const {

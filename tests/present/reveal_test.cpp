@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -260,6 +261,40 @@ TEST_F(RevealTest, AZoomNotMadeAheadComesSharpWithItsStepFromTheFirstFrame) {
         ASSERT_TRUE(Reveals().Current().has_value());
         EXPECT_EQ(Image1().Cover().factor, 8);
         EXPECT_EQ(Image1().StagesMadeHere(), before) << "the zoom was enlarged from the fit first";
+    }
+}
+
+TEST_F(RevealTest, TheWorkerStartsOnTheNextStageOnlyOnceTheStageClickedToIsPainted) {
+    Start(2, false, false);
+    ClickImage1();
+    PictureWorker& worker = Form1().Worker();
+    auto idle = [&] { return !worker.Busy() && !worker.StagesToCome() && !worker.AheadToCome(); };
+    // The zoom's next stage is a decode from the file, the blur's a pass over the fit: either
+    // would take a processor from the click's own paint and the display server drawing it.
+    for (const RevealWay way : {RevealWay::Zoom, RevealWay::Blur}) {
+        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        Reveals().SetWay(way);
+        Key(Qt::Key_R);
+        QTest::qWait(60);
+        ASSERT_TRUE(Eventually(idle));
+        const std::uint64_t before = Image1().StagesMadeHere();
+        bool painted = false;
+        bool idleAtPaint = false;
+        const QMetaObject::Connection watching = QObject::connect(&Image1(), &PictureView::painted, [&] {
+            if (std::exchange(painted, true)) return;
+            idleAtPaint = idle();
+        });
+        ClickImage1();
+        ASSERT_TRUE(Eventually([&] { return painted; }));
+        QObject::disconnect(watching);
+        EXPECT_TRUE(idleAtPaint) << "the worker was at the next stage before this one was painted";
+        // And the next stage is still made on the worker before its click.
+        QTest::qWait(60);
+        ASSERT_TRUE(Eventually(idle));
+        ClickImage1();
+        EXPECT_EQ(Image1().StagesMadeHere(), before) << "a stage was made on the window's thread";
+        Key(Qt::Key_R);
+        ASSERT_TRUE(Reveals().Current()->Whole());
     }
 }
 
