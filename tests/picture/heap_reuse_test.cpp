@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -40,6 +41,29 @@ TEST(HeapReuseTest, TheNextPictureReusesTheMemoryOfTheOneFreedBeforeIt) {
     // Fresh memory would fault in all of its 1465 pages.
     EXPECT_LT(MinorFaults() - before, 100);
     EXPECT_EQ(next.pixel(0, 0), QColor(Qt::darkCyan).rgb());
+}
+
+TEST(HeapReuseTest, TheImagesOfA4KRevealFreedTogetherStayForTheNextPicture) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring allocators of their own";
+#endif
+    ReuseFreedPictureMemory();
+    // A picture fitted to a 4K screen, its stages on screen and made ahead, the next picture
+    // decoded ahead: six buffers of 28 MB, side by side at the top of the heap, all let go
+    // at the step that leaves the picture.
+    constexpr std::size_t kFitted = std::size_t{3240} * 2160 * 4;
+    std::vector<std::vector<unsigned char>> held;
+    held.reserve(6);
+    auto hold = [&] {
+        for (int i = 0; i < 6; ++i) held.emplace_back(kFitted, static_cast<unsigned char>(i));
+    };
+    hold();
+    held.clear();
+    const long before = MinorFaults();
+    hold();
+    // Handed back to the kernel, they would fault in some 40 000 pages afresh.
+    EXPECT_LT(MinorFaults() - before, 1000);
+    EXPECT_EQ(held.back()[kFitted - 1], 5);
 }
 
 }  // namespace
