@@ -17,12 +17,16 @@ notes_quiz "$quiz"
 start_program "$program"
 choose_folder "$quiz"
 start_plain_show
+# The view first, then F5: on a slow build, sway 1.7 sometimes keeps a view that goes full
+# screen on the second output while the show is full screen on the first at its own 720x420
+# (fullscreen in its tree, but that rect), which this test is not about.
+key p
+wait_until "the presenter view full screen on $presenter" is_fullscreen_on 発表者ビュー "$presenter"
+wait_until "the show's window to keep the keyboard" is_focused Sorimbel
 key F5
 wait_until "the show full screen on $room" is_fullscreen_on Sorimbel "$room"
 step "$room"
 record_room "$room"
-key p
-wait_until "the presenter view full screen on $presenter" is_fullscreen_on 発表者ビュー "$presenter"
 focus 発表者ビュー
 wait_until "the presenter view with the keyboard" is_focused 発表者ビュー
 
