@@ -96,14 +96,19 @@ void SetDecodeScale(jpeg_decompress_struct& cinfo, int numerator) {
     jpeg_calc_output_dimensions(&cinfo);
 }
 
+/// A damaged body, or one of endless scans, fails the decode instead of drawing garbage.
+void WatchBody(JpegContext& ctx) {
+    ctx.warnings_are_errors = true;
+    ctx.max_scans = kMaxScans;
+    ctx.progress.progress_monitor = CountScans;
+    ctx.cinfo.progress = &ctx.progress;
+}
+
 void StartBody(JpegContext& ctx) {
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     const JDIMENSION width = cinfo.output_width;
     const JDIMENSION height = cinfo.output_height;
-    ctx.warnings_are_errors = true;
-    ctx.max_scans = kMaxScans;
-    ctx.progress.progress_monitor = CountScans;
-    cinfo.progress = &ctx.progress;
+    WatchBody(ctx);
 
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width != width || cinfo.output_height != height || cinfo.output_components != 4) {
@@ -249,10 +254,7 @@ void DecodeFirstScans(JpegContext& ctx) {
     jpeg_decompress_struct& cinfo = ctx.cinfo;
     const JDIMENSION width = cinfo.output_width;
     const JDIMENSION height = cinfo.output_height;
-    ctx.warnings_are_errors = true;
-    ctx.max_scans = kMaxScans;
-    ctx.progress.progress_monitor = CountScans;
-    cinfo.progress = &ctx.progress;
+    WatchBody(ctx);
     cinfo.buffered_image = TRUE;
     // Smoothing guesses the AC that is missing, which no full decode has: it only drifts.
     cinfo.do_block_smoothing = FALSE;
