@@ -591,19 +591,19 @@ static int Compare(int argc, char** argv) {
     struct Reference* refs = calloc((size_t)ref_count, sizeof *refs);
     if (refs == NULL) Die("out of memory");
     for (int i = 0; i < ref_count; ++i) {
-        char* spec = strdup(argv[5 + i]);
-        char* at = strrchr(spec, '@');
+        char* given = strdup(argv[5 + i]);
+        char* at = strrchr(given, '@');
         if (at == NULL) Die("a reference needs @WxH+X+Y");
         *at = '\0';
         if (sscanf(at + 1, "%dx%d+%d+%d", &refs[i].width, &refs[i].height, &refs[i].x, &refs[i].y) != 4) {
             Die("a reference's rectangle is WxH+X+Y");
         }
-        if (!ReadPpm(spec, &refs[i].image)) Die("a reference is no PPM");
+        if (!ReadPpm(given, &refs[i].image)) Die("a reference is no PPM");
         if (refs[i].x < 0 || refs[i].y < 0 || refs[i].width < kCellsAcross || refs[i].height < kCellsDown ||
             refs[i].x + refs[i].width > refs[i].image.width || refs[i].y + refs[i].height > refs[i].image.height) {
             Die("a reference's rectangle is not inside it");
         }
-        refs[i].name = spec;
+        refs[i].name = given;
     }
     int count;
     struct dirent** names = FrameNames(dir, &count);
