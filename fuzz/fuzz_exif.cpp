@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "exif_orientation.h"
+#include "picture/exif_orientation.h"
 
 namespace {
 

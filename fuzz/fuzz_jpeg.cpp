@@ -13,10 +13,10 @@
 #include <QImage>
 #include <QSize>
 
-#include "fit.h"
-#include "jpeg_picture.h"
-#include "picture_error.h"
-#include "thumbnail.h"
+#include "picture/fit.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
+#include "picture/thumbnail.h"
 
 namespace {
 

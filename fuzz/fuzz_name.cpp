@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "name_order.h"
-#include "scan.h"
+#include "show/name_order.h"
+#include "show/scan.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QRect>
 #include <QSize>
 
-#include "exif_orientation.h"
-#include "jpeg_header.h"
-#include "jpeg_region.h"
-#include "picture_error.h"
-#include "upright.h"
+#include "picture/exif_orientation.h"
+#include "picture/jpeg_header.h"
+#include "picture/jpeg_region.h"
+#include "picture/picture_error.h"
+#include "picture/upright.h"
 
 namespace {
 

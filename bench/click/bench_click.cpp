@@ -21,16 +21,16 @@
 #include <QTest>
 
 #include "bench_support.h"
-#include "forms.h"
 #include "full_decode.h"
-#include "heap_reuse.h"
 #include "photo_jpeg.h"
-#include "picture_view.h"
-#include "picture_worker.h"
-#include "read_file.h"
-#include "scan.h"
-#include "start.h"
-#include "step_plan.h"
+#include "picture/heap_reuse.h"
+#include "picture/picture_worker.h"
+#include "picture/read_file.h"
+#include "show/scan.h"
+#include "show/start.h"
+#include "show/step_plan.h"
+#include "windows/forms.h"
+#include "windows/picture_view.h"
 
 namespace {
 

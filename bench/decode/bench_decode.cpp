@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "fit.h"
 #include "full_decode.h"
-#include "jpeg_picture.h"
 #include "photo_jpeg.h"
-#include "read_file.h"
+#include "picture/fit.h"
+#include "picture/jpeg_picture.h"
+#include "picture/read_file.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <unistd.h>
 
 #include "bench_support.h"
-#include "heap_reuse.h"
-#include "jpeg_decode.h"
 #include "jpeg_surgery.h"
 #include "photo_jpeg.h"
-#include "picture_worker.h"
+#include "picture/heap_reuse.h"
+#include "picture/jpeg_decode.h"
+#include "picture/picture_worker.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <QImage>
 
 #include "bench_support.h"
-#include "fit.h"
-#include "heap_reuse.h"
-#include "jpeg_decode.h"
-#include "jpeg_region.h"
 #include "photo_jpeg.h"
-#include "read_file.h"
-#include "reveal_stages.h"
+#include "picture/fit.h"
+#include "picture/heap_reuse.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_region.h"
+#include "picture/read_file.h"
+#include "picture/reveal_stages.h"
 
 extern char** environ;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "scan.h"
-#include "show.h"
+#include "show/scan.h"
+#include "show/show.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -11,7 +11,7 @@
 
 #include <QApplication>
 
-#include "heap_reuse.h"
+#include "picture/heap_reuse.h"
 
 #include "soak.h"
 #include "temp_folder.h"

@@ -60,9 +60,9 @@
 #include <X11/keysym.h>
 
 #include "bench_support.h"
-#include "fit.h"
 #include "full_decode.h"
-#include "read_file.h"
+#include "picture/fit.h"
+#include "picture/read_file.h"
 #include "xclick_pictures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "fit.h"
+#include "picture/fit.h"
 #include "xclick_pictures.h"
 
 namespace {

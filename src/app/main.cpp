@@ -6,11 +6,11 @@
 
 #include <QApplication>
 
-#include "folder_dialog.h"
-#include "forms.h"
-#include "heap_reuse.h"
-#include "key_source.h"
-#include "qt_texts.h"
+#include "picture/heap_reuse.h"
+#include "show/key_source.h"
+#include "windows/folder_dialog.h"
+#include "windows/forms.h"
+#include "windows/qt_texts.h"
 
 namespace {
 

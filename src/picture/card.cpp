@@ -1,11 +1,11 @@
-#include "card.h"
+#include "picture/card.h"
 
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "card_font.h"
+#include "picture/card_font.h"
 
 QImage MakeCard(int width, int height, const QString& text, qreal dpr) {
     // Screens go up to a ratio of 4 or so; a wild value (or NaN) gives the plain card.

@@ -1,4 +1,4 @@
-#include "card_font.h"
+#include "picture/card_font.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "cmyk.h"
+#include "picture/cmyk.h"
 
 #include <cstring>
 

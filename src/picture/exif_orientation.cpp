@@ -1,4 +1,4 @@
-#include "exif_orientation.h"
+#include "picture/exif_orientation.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fit.h"
+#include "picture/fit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "heap_reuse.h"
+#include "picture/heap_reuse.h"
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "jpeg_context.h"
+#include "picture/jpeg_context.h"
 
 #include <sys/mman.h>
 

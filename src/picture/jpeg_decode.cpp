@@ -1,4 +1,4 @@
-#include "jpeg_decode.h"
+#include "picture/jpeg_decode.h"
 
 #include <cstdint>
 #include <string>
@@ -7,10 +7,10 @@
 
 #include <QtGlobal>
 
-#include "cmyk.h"
-#include "jpeg_context.h"
-#include "jpeg_decode_steps.h"
-#include "picture_error.h"
+#include "picture/cmyk.h"
+#include "picture/jpeg_context.h"
+#include "picture/jpeg_decode_steps.h"
+#include "picture/picture_error.h"
 
 namespace {
 

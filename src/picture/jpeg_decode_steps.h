@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "jpeg_context.h"
+#include "picture/jpeg_context.h"
 
 /// The steps DecodeJpeg and DecodeRegion share, so that both refuse and decode a picture alike.
 /// Each one runs inside RunJpegStep unless it says otherwise.

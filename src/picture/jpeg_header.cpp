@@ -1,9 +1,9 @@
-#include "jpeg_header.h"
+#include "picture/jpeg_header.h"
 
 #include <string>
 
-#include "jpeg_context.h"
-#include "picture_error.h"
+#include "picture/jpeg_context.h"
+#include "picture/picture_error.h"
 
 JpegHeader ReadJpegHeader(std::span<const unsigned char> bytes) {
     JpegHandle jpeg(bytes.data(), bytes.size());

@@ -1,15 +1,15 @@
-#include "jpeg_picture.h"
+#include "picture/jpeg_picture.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-#include "exif_orientation.h"
-#include "jpeg_decode.h"
-#include "jpeg_header.h"
-#include "picture_error.h"
-#include "read_file.h"
-#include "upright.h"
+#include "picture/exif_orientation.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_header.h"
+#include "picture/picture_error.h"
+#include "picture/read_file.h"
+#include "picture/upright.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "file_identity.h"
+#include "picture/file_identity.h"
 
 /// What decoding a picture's bytes has produced so far; it can move to another picture
 /// made from the same bytes.

@@ -1,15 +1,15 @@
-#include "jpeg_region.h"
+#include "picture/jpeg_region.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "exif_orientation.h"
-#include "jpeg_context.h"
-#include "jpeg_decode.h"
-#include "jpeg_decode_steps.h"
-#include "picture_error.h"
-#include "pixel_lanes.h"
-#include "upright.h"
+#include "picture/exif_orientation.h"
+#include "picture/jpeg_context.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_decode_steps.h"
+#include "picture/picture_error.h"
+#include "picture/pixel_lanes.h"
+#include "picture/upright.h"
 
 namespace {
 

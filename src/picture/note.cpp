@@ -1,4 +1,4 @@
-#include "note.h"
+#include "picture/note.h"
 
 #include <cerrno>
 #include <string>

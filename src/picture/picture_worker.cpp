@@ -1,20 +1,20 @@
-#include "picture_worker.h"
+#include "picture/picture_worker.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <utility>
 
-#include "exif_orientation.h"
-#include "file_identity.h"
-#include "fit.h"
-#include "jpeg_header.h"
-#include "note.h"
-#include "picture_error.h"
-#include "read_file.h"
-#include "thumbnail.h"
-#include "upright.h"
-#include "worker_pool.h"
+#include "picture/exif_orientation.h"
+#include "picture/file_identity.h"
+#include "picture/fit.h"
+#include "picture/jpeg_header.h"
+#include "picture/note.h"
+#include "picture/picture_error.h"
+#include "picture/read_file.h"
+#include "picture/thumbnail.h"
+#include "picture/upright.h"
+#include "picture/worker_pool.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QSize>
 #include <QString>
 
-#include "jpeg_picture.h"
-#include "stage_recipe.h"
+#include "picture/jpeg_picture.h"
+#include "picture/stage_recipe.h"
 
 /// Decodes one picture ahead, decodes the picture on screen larger ("refit") and loads each
 /// step's picture, on worker threads, so that no file is opened or read on the thread that

@@ -1,4 +1,4 @@
-#include "pixel_lanes.h"
+#include "picture/pixel_lanes.h"
 
 #include <algorithm>
 #include <cmath>

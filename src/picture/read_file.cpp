@@ -1,4 +1,4 @@
-#include "read_file.h"
+#include "picture/read_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QString>
 
-#include "picture_error.h"
+#include "picture/picture_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "file_identity.h"
+#include "picture/file_identity.h"
 
 /// The largest picture file read into memory.
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;

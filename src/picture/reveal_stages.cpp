@@ -1,4 +1,4 @@
-#include "reveal_stages.h"
+#include "picture/reveal_stages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-#include "pixel_lanes.h"
+#include "picture/pixel_lanes.h"
 
 namespace {
 

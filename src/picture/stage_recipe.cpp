@@ -1,10 +1,10 @@
-#include "stage_recipe.h"
+#include "picture/stage_recipe.h"
 
 #include <QPoint>
 #include <QRect>
 
-#include "jpeg_region.h"
-#include "reveal_stages.h"
+#include "picture/jpeg_region.h"
+#include "picture/reveal_stages.h"
 
 QRect ZoomPart(const StageRecipe& recipe, QSize size) {
     const QPoint point(qRound(recipe.pointX * size.width()), qRound(recipe.pointY * size.height()));

@@ -1,4 +1,4 @@
-#include "step_timing.h"
+#include "picture/step_timing.h"
 
 #ifdef SORIMBEL_TIMING
 #include <cstdint>

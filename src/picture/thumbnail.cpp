@@ -1,16 +1,16 @@
-#include "thumbnail.h"
+#include "picture/thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "exif_orientation.h"
-#include "fit.h"
-#include "jpeg_decode.h"
-#include "jpeg_header.h"
-#include "jpeg_picture.h"
-#include "picture_error.h"
-#include "upright.h"
+#include "picture/exif_orientation.h"
+#include "picture/fit.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_header.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
+#include "picture/upright.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "upright.h"
+#include "picture/upright.h"
 
 #include <QTransform>
 
-#include "exif_orientation.h"
+#include "picture/exif_orientation.h"
 
 QSize OrientedSize(QSize size, int orientation) {
     return SwapsSides(orientation) ? size.transposed() : size;

@@ -1,6 +1,6 @@
-#include "back.h"
+#include "show/back.h"
 
-#include "stepper.h"
+#include "show/stepper.h"
 
 void SlideBack(Show& show, ShowDisplay& display) {
     TakeStep(show, PlanBack(show), false, display);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display.h"
-#include "show.h"
-#include "step_plan.h"
+#include "show/display.h"
+#include "show/show.h"
+#include "show/step_plan.h"
 
 /// Goes back one step as PlanBack says. Reports no failure: a failed step empties the
 /// picture and changes no state.

@@ -1,4 +1,4 @@
-#include "countdown.h"
+#include "show/countdown.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "key_source.h"
+#include "show/key_source.h"
 
 #include <chrono>
 #include <memory>

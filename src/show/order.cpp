@@ -1,4 +1,4 @@
-#include "order.h"
+#include "show/order.h"
 
 #include <algorithm>
 #include <cstddef>

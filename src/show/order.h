@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "key_source.h"
+#include "show/key_source.h"
 
 /// Sorts units by ascending key; equal keys keep their relative order (lower unit first).
 /// Same result as the pass-by-pass exchange sort over the first `count` entries, in O(n log n).

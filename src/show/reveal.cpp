@@ -1,9 +1,9 @@
-#include "reveal.h"
+#include "show/reveal.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "step_roles.h"
+#include "show/step_roles.h"
 
 int RevealStages(RevealWay way) {
     switch (way) {

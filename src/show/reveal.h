@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "show.h"
+#include "show/show.h"
 
 /// The ways a covered picture can be revealed to the room, stage by stage.
 enum class RevealWay {

@@ -1,4 +1,4 @@
-#include "scan.h"
+#include "show/scan.h"
 
 #include <cerrno>
 #include <string>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "name_order.h"
+#include "show/name_order.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "show.h"
+#include "show/show.h"
 
 /// A folder that could not be listed; what() is a Japanese message in UTF-8.
 class ScanError : public std::runtime_error {

@@ -1,10 +1,10 @@
-#include "start.h"
+#include "show/start.h"
 
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "order.h"
+#include "show/order.h"
 
 namespace {
 

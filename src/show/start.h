@@ -1,7 +1,7 @@
 #pragma once
 
-#include "key_source.h"
-#include "show.h"
+#include "show/key_source.h"
+#include "show/show.h"
 
 /// Starts a show: trims SlideCount for the pair layout, builds SlideOrder, arms the start card.
 /// Returns false, changing nothing, when there are no pictures. With `answers_at_end` a pair

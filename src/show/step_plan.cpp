@@ -1,4 +1,4 @@
-#include "step_plan.h"
+#include "show/step_plan.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "show.h"
+#include "show/show.h"
 
 inline const std::u16string kStartCardText = u"クリックすると始まります";
 inline const std::u16string kEndCardText = u"終わりました";

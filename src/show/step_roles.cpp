@@ -1,8 +1,8 @@
-#include "step_roles.h"
+#include "show/step_roles.h"
 
 #include <algorithm>
 
-#include "step_plan.h"
+#include "show/step_plan.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "show.h"
+#include "show/show.h"
 
 /// What one step of a show is to the quiz.
 struct StepRole {

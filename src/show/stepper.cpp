@@ -1,4 +1,4 @@
-#include "stepper.h"
+#include "show/stepper.h"
 
 void TakeStep(Show& show, const StepPlan& plan, bool forward, ShowDisplay& display) {
     if (plan.kind == StepPlan::Kind::Nothing) return;

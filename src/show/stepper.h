@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display.h"
-#include "show.h"
-#include "step_plan.h"
+#include "show/display.h"
+#include "show/show.h"
+#include "show/step_plan.h"
 
 /// Draws `plan` (from PlanForward or PlanBack of `show`) and, once it is drawn, moves the show
 /// on as it says. A step that fails to draw empties the picture, reports nothing and keeps

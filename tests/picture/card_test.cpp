@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QRect>
 
-#include "card.h"
-#include "card_font.h"
+#include "picture/card.h"
+#include "picture/card_font.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "exif_maker.h"
-#include "exif_orientation.h"
 #include "jpeg_maker.h"
 #include "jpeg_surgery.h"
+#include "picture/exif_orientation.h"
 
 namespace {
 

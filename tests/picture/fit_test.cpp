@@ -4,7 +4,7 @@
 
 #include <QSize>
 
-#include "fit.h"
+#include "picture/fit.h"
 
 namespace {
 

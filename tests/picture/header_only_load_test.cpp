@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
 #include "temp_dir.h"
 
 namespace {

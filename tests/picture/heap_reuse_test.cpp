@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "heap_reuse.h"
+#include "picture/heap_reuse.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <ostream>
 #include <string>
 
-#include "jpeg_decode.h"
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "exif_maker.h"
-#include "jpeg_decode.h"
 #include "jpeg_maker.h"
-#include "jpeg_region.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
-#include "upright.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_region.h"
+#include "picture/picture_error.h"
+#include "picture/upright.h"
 
 namespace {
 

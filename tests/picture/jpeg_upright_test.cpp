@@ -9,7 +9,7 @@
 
 #include "exif_maker.h"
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
+#include "picture/jpeg_picture.h"
 
 namespace {
 

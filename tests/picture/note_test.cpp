@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "note.h"
+#include "picture/note.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -17,12 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fit.h"
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
-#include "picture_worker.h"
+#include "picture/fit.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
+#include "picture/picture_worker.h"
 #include "temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "jpeg_maker.h"
-#include "pixel_lanes.h"
+#include "picture/pixel_lanes.h"
 
 namespace {
 

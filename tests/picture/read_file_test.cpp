@@ -12,8 +12,8 @@
 #include <QStringDecoder>
 
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
-#include "picture_error.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
 #include "temp_dir.h"
 
 namespace {

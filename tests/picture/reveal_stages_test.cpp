@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "jpeg_maker.h"
-#include "reveal_stages.h"
+#include "picture/reveal_stages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <thread>
 
-#include "step_timing.h"
+#include "picture/step_timing.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <QImage>
 #include <QPainter>
 
-#include "fit.h"
-#include "jpeg_decode.h"
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
 #include "jpeg_surgery.h"
-#include "picture_error.h"
-#include "thumbnail.h"
+#include "picture/fit.h"
+#include "picture/jpeg_decode.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_error.h"
+#include "picture/thumbnail.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QImage>
 #include <QTest>
 
-#include "fit.h"
 #include "jpeg_maker.h"
-#include "jpeg_picture.h"
-#include "picture_view.h"
-#include "picture_worker.h"
-#include "step_plan.h"
+#include "picture/fit.h"
+#include "picture/jpeg_picture.h"
+#include "picture/picture_worker.h"
+#include "show/step_plan.h"
 #include "ui_fixture.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

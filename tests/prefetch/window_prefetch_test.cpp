@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "jpeg_maker.h"
-#include "picture_view.h"
-#include "picture_worker.h"
-#include "step_plan.h"
+#include "picture/picture_worker.h"
+#include "show/step_plan.h"
 #include "ui_fixture.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

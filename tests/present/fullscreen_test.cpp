@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "fit.h"
-#include "idle_cursor.h"
-#include "main_window.h"
-#include "picture_view.h"
+#include "desktop/idle_cursor.h"
+#include "picture/fit.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace {
 

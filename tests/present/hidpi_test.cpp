@@ -9,12 +9,12 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "card.h"
-#include "fit.h"
-#include "main_window.h"
-#include "picture_view.h"
-#include "stepper.h"
+#include "picture/card.h"
+#include "picture/fit.h"
+#include "show/stepper.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace {
 

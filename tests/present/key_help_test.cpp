@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "key_help.h"
-#include "main_window.h"
-#include "picture_view.h"
-#include "presenter_window.h"
-#include "round_control.h"
+#include "keys/key_help.h"
+#include "presenter/presenter_window.h"
+#include "quiz/round_control.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace {
 

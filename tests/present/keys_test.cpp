@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "picture_view.h"
 #include "ui_fixture.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

@@ -9,14 +9,14 @@
 #include <QLabel>
 #include <QTest>
 
-#include "main_window.h"
-#include "picture_view.h"
-#include "presenter_overview.h"
-#include "presenter_window.h"
-#include "start.h"
-#include "step_plan.h"
-#include "step_roles.h"
+#include "presenter/presenter_overview.h"
+#include "presenter/presenter_window.h"
+#include "show/start.h"
+#include "show/step_plan.h"
+#include "show/step_roles.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

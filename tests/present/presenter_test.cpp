@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QWindow>
 
-#include "main_window.h"
-#include "picture_view.h"
-#include "presenter_window.h"
+#include "presenter/presenter_window.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

@@ -12,14 +12,14 @@
 #include <QLabel>
 #include <QTest>
 
-#include "fit.h"
-#include "main_window.h"
-#include "picture_view.h"
-#include "picture_worker.h"
-#include "presenter_window.h"
-#include "reveal_control.h"
-#include "step_roles.h"
+#include "picture/fit.h"
+#include "picture/picture_worker.h"
+#include "presenter/presenter_window.h"
+#include "quiz/reveal_control.h"
+#include "show/step_roles.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

@@ -15,12 +15,12 @@
 #include <QRegion>
 #include <QTest>
 
-#include "main_window.h"
-#include "picture_view.h"
-#include "presenter_window.h"
-#include "round_control.h"
-#include "step_plan.h"
+#include "presenter/presenter_window.h"
+#include "quiz/round_control.h"
+#include "show/step_plan.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

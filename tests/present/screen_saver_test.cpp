@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QTest>
 
-#include "main_window.h"
-#include "screen_saver_inhibitor.h"
+#include "desktop/screen_saver_inhibitor.h"
 #include "ui_fixture.h"
+#include "windows/main_window.h"
 
 namespace {
 

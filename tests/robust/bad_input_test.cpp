@@ -20,11 +20,11 @@
 #include "guards.h"
 #include "jpeg_fixtures.h"
 #include "jpeg_surgery.h"
-#include "picture_view.h"
 #include "read_watch.h"
 #include "robust_files.h"
 #include "temp_folder.h"
 #include "unprivileged.h"
+#include "windows/picture_view.h"
 #include "windows_driver.h"
 
 namespace fs = std::filesystem;

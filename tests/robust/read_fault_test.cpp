@@ -27,12 +27,12 @@
 #include "guards.h"
 #include "jpeg_fixtures.h"
 #include "jpeg_surgery.h"
-#include "main_window.h"
-#include "picture_view.h"
-#include "picture_worker.h"
-#include "presenter_window.h"
+#include "picture/picture_worker.h"
+#include "presenter/presenter_window.h"
 #include "robust_files.h"
 #include "temp_folder.h"
+#include "windows/main_window.h"
+#include "windows/picture_view.h"
 #include "windows_driver.h"
 
 namespace fs = std::filesystem;

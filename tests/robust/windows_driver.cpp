@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "picture_view.h"
+#include "windows/picture_view.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QStringList>
 
-#include "error_report.h"
-#include "forms.h"
+#include "windows/error_report.h"
+#include "windows/forms.h"
 
 class PictureView;
 class QListWidget;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "back.h"
 #include "recording_display.h"
-#include "show.h"
-#include "stepper.h"
+#include "show/back.h"
+#include "show/show.h"
+#include "show/stepper.h"
 
 namespace {
 

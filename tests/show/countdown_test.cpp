@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "countdown.h"
+#include "show/countdown.h"
 
 namespace {
 

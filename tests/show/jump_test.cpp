@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "back.h"
 #include "recording_display.h"
-#include "show.h"
-#include "start.h"
-#include "step_plan.h"
-#include "stepper.h"
+#include "show/back.h"
+#include "show/show.h"
+#include "show/start.h"
+#include "show/step_plan.h"
+#include "show/stepper.h"
 #include "test_support.h"
 
 namespace {

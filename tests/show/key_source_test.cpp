@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "key_source.h"
+#include "show/key_source.h"
 
 namespace {
 

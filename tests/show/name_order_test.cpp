@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "name_order.h"
+#include "show/name_order.h"
 
 namespace {
 

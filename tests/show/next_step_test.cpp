@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "show.h"
-#include "step_plan.h"
+#include "show/show.h"
+#include "show/step_plan.h"
 
 namespace {
 

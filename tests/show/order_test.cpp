@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "order.h"
+#include "show/order.h"
 #include "test_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
-#include "stepper.h"
+#include "show/display.h"
+#include "show/stepper.h"
 
 namespace present_test {
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "reveal.h"
-#include "show.h"
-#include "start.h"
-#include "step_plan.h"
+#include "show/reveal.h"
+#include "show/show.h"
+#include "show/start.h"
+#include "show/step_plan.h"
 #include "test_support.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
-#include "show.h"
+#include "show/scan.h"
+#include "show/show.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

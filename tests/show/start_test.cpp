@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
-#include "show.h"
-#include "start.h"
+#include "show/scan.h"
+#include "show/show.h"
+#include "show/start.h"
 #include "test_support.h"
 
 namespace {

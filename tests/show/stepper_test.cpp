@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
-#include "show.h"
-#include "start.h"
-#include "stepper.h"
+#include "show/display.h"
+#include "show/show.h"
+#include "show/start.h"
+#include "show/stepper.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "key_source.h"
+#include "show/key_source.h"
 
 namespace show_test {
 

@@ -4,9 +4,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "error_report.h"
-#include "guarded.h"
 #include "ui_fixture.h"
+#include "windows/error_report.h"
+#include "windows/guarded.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "folder_dialog.h"
 #include "ui_fixture.h"
+#include "windows/folder_dialog.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "keyboard_keeper.h"
+#include "desktop/keyboard_keeper.h"
 
 #include <QTest>
 #include <QWidget>

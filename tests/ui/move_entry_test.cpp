@@ -4,8 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "move_entry.h"
 #include "ui_fixture.h"
+#include "windows/move_entry.h"
 
 namespace {
 

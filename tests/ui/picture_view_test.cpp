@@ -4,10 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "picture_error.h"
-#include "picture_view.h"
-#include "shown_picture.h"
+#include "picture/picture_error.h"
+#include "run/shown_picture.h"
 #include "ui_fixture.h"
+#include "windows/picture_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "presenter_placement.h"
+#include "presenter/presenter_placement.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "folder_dialog.h"
-#include "qt_texts.h"
+#include "windows/folder_dialog.h"
+#include "windows/qt_texts.h"
 
 namespace {
 

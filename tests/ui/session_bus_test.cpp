@@ -9,7 +9,7 @@
 
 #include <QTemporaryDir>
 
-#include "session_bus.h"
+#include "desktop/session_bus.h"
 
 namespace {
 

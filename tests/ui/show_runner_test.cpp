@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include "picture_view.h"
-#include "scan.h"
-#include "show_runner.h"
-#include "start.h"
-#include "stepper.h"
+#include "run/show_runner.h"
+#include "show/scan.h"
+#include "show/start.h"
+#include "show/stepper.h"
 #include "ui_fixture.h"
+#include "windows/picture_view.h"
 
 namespace fs = std::filesystem;
 

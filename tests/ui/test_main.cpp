@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "folder_dialog.h"
-#include "qt_texts.h"
+#include "windows/folder_dialog.h"
+#include "windows/qt_texts.h"
 
 int main(int argc, char** argv) {
 #ifdef TEST_SCALE_FACTOR

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "picture_view.h"
+#include "windows/picture_view.h"
 
 void WriteSolidJpeg(const std::filesystem::path& path, QSize size, QColor colour) {
     const QByteArray bytes = SolidJpegBytes(size, colour);

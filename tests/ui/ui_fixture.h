@@ -15,8 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "error_report.h"
-#include "forms.h"
+#include "windows/error_report.h"
+#include "windows/forms.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "idle_cursor.h"
+#include "desktop/idle_cursor.h"
 
 #include <QCursor>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "screen_saver_inhibitor.h"
+#include "desktop/screen_saver_inhibitor.h"
 
 #include <utility>
 

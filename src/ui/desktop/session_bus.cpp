@@ -1,4 +1,4 @@
-#include "session_bus.h"
+#include "desktop/session_bus.h"
 
 #include <cstdlib>
 #include <string>

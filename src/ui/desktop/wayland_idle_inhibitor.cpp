@@ -1,4 +1,4 @@
-#include "wayland_idle_inhibitor.h"
+#include "desktop/wayland_idle_inhibitor.h"
 
 #include <cstdint>
 #include <cstring>

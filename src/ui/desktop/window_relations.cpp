@@ -1,4 +1,4 @@
-#include "window_relations.h"
+#include "desktop/window_relations.h"
 
 #include <QEvent>
 #include <QGuiApplication>

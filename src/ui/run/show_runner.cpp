@@ -1,0 +1,273 @@
+#include "run/show_runner.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include <QtGlobal>
+
+#include "picture/card.h"
+#include "picture/jpeg_picture.h"
+#include "picture/step_timing.h"
+#include "run/decode_ahead.h"
+#include "run/shown_picture.h"
+#include "show/back.h"
+#include "show/step_plan.h"
+#include "show/stepper.h"
+#include "windows/guarded.h"
+
+ShowRunner::ShowRunner(PictureView& area)
+    : area_(area),
+      // Told on the worker; the news is handled on this object's thread. Posted by name, so
+      // that nothing the worker makes is read here (the event is Qt's own).
+      worker_([this] { QMetaObject::invokeMethod(this, "OnWorkerNews", Qt::QueuedConnection); }) {
+    ahead_ = new DecodeAhead(
+        worker_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
+}
+
+ShowRunner::~ShowRunner() = default;
+
+void ShowRunner::Click() {
+    // While blank, the room sees nothing of a step: the first press only shows the picture.
+    if (Unblank()) return;
+    // A stage is drawn from what is at hand, as the step's own picture would be.
+    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return stageSteps_->Take(true);
+    ahead_->Settle();
+    SlideShow();
+}
+
+void ShowRunner::Back() {
+    if (Unblank()) return;
+    if (stageSteps_ != nullptr && stageSteps_->Wants(false)) return stageSteps_->Take(false);
+    SlideBack();
+}
+
+void ShowRunner::SlideShow() {
+    // A press while the step before is still being read skips nothing.
+    DropStaleStep();
+    if (pendingStep_) return;
+    // A new start is shown to the room, even if the last show was left blank.
+    if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
+    if (const std::filesystem::path* next = NextPicturePath(show_)) return BeginStep(true, *next);
+    RunStep(true);
+}
+
+void ShowRunner::SlideBack() {
+    DropStaleStep();
+    if (pendingStep_) return;
+    if (const std::filesystem::path* back = BackPicturePath(show_)) return BeginStep(false, *back);
+    RunStep(false);
+}
+
+void ShowRunner::JumpTo(std::int32_t step) {
+    // The same rule as every step: one being read is never overtaken.
+    DropStaleStep();
+    if (pendingStep_) return;
+    const StepPlan plan = PlanJump(show_, step);
+    if (plan.kind == StepPlan::Kind::Nothing) return;
+    ahead_->Settle();
+    if (plan.picture != nullptr) return BeginStep(true, *plan.picture, step);
+    RunStep(true, step);
+}
+
+void ShowRunner::AskThumbnails(const std::vector<std::filesystem::path>& paths, QSize box) {
+    std::vector<std::filesystem::path> missing;
+    for (const std::filesystem::path& path : paths) {
+        const auto made = thumbnails_.find(path);
+        if (made != thumbnails_.end()) emit thumbnailArrived(path, made->second.image);
+        // One made for a smaller box would only be blown up: it stands in until it is made
+        // again. One made larger is drawn smaller, never made again.
+        const bool covers = made != thumbnails_.end() && made->second.box.width() >= box.width() &&
+                            made->second.box.height() >= box.height();
+        if (!covers && std::find(missing.begin(), missing.end(), path) == missing.end()) missing.push_back(path);
+    }
+    if (missing.empty()) {
+        worker_.CancelThumbnails();
+        return;
+    }
+    thumbnailBox_ = box;
+    worker_.Thumbnails(std::move(missing), box);
+}
+
+void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump) {
+    pendingStep_ = PendingStep{forward, show_.SlidePos, jump, path};
+    StepMark("asked");
+    const std::optional<EarlyLoad> early = std::exchange(earlyLoad_, std::nullopt);
+    if (early && early->step == *pendingStep_ && early->area == area_.PaintArea() &&
+        early->ratio == area_.devicePixelRatioF()) {
+        // Asked for at the press: the step runs now if its load is in, else when it comes.
+        CompleteStepIfLoaded();
+        return;
+    }
+    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
+    worker_.LoadForStep(path, area_.PaintArea(), area_.devicePixelRatioF(), StageWithStep(plan.pos - 1, path));
+}
+
+StageRecipe ShowRunner::StageWithStep(std::int32_t step, const std::filesystem::path& path) const {
+    return stageSteps_ != nullptr ? stageSteps_->WithStep(step, path) : StageRecipe();
+}
+
+void ShowRunner::PressAhead() {
+    DropPressAhead();
+    // A click that only unblanks, or comes while a step is being read, does not step.
+    if (area_.blank() != PictureView::Blank::None) return;
+    // Nor does one that shows the next stage.
+    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return;
+    DropStaleStep();
+    if (pendingStep_) return;
+    // As the click would: the step is read for the area as it is now.
+    ahead_->Settle();
+    const std::filesystem::path* next = NextPicturePath(show_);
+    if (next == nullptr) return;
+    earlyLoad_ =
+        EarlyLoad{PendingStep{true, show_.SlidePos, -1, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
+    worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio, StageWithStep(PlanForward(show_).pos - 1, *next));
+}
+
+void ShowRunner::DropPressAhead() {
+    if (!std::exchange(earlyLoad_, std::nullopt)) return;
+    // What was read at the press says nothing of the file at a later click; the decode made
+    // ahead went into that load, so it is made again.
+    worker_.CancelStep();
+    ahead_->Schedule();
+}
+
+void ShowRunner::DropStaleStep() {
+    if (!pendingStep_) return;
+    if (show_.ShowRunning && show_.SlidePos == pendingStep_->pos) return;
+    pendingStep_.reset();
+    worker_.CancelStep();
+}
+
+void ShowRunner::RunStep(bool forward, std::int32_t jump) {
+    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
+    drawing_ = plan.pos - 1;
+    if (jump >= 0) {
+        // Straight there: a failed jump, like a failed forward step, leaves back to what was
+        // on screen.
+        TakeStep(show_, PlanJump(show_, jump), true, *this);
+    } else if (forward) {
+        const bool starting = show_.ShowRunning && show_.SlidePos == -1;
+        ::SlideShow(show_, *this);
+        if (starting && show_.SlidePos == 0) {
+            emit started();
+        } else if (!show_.ShowRunning) {
+            emit ended();
+        }
+    } else {
+        ::SlideBack(show_, *this);
+    }
+    // The area painted its picture before the stepper moved on; the count and the next
+    // step are known only now.
+    emit changed();
+    // The step changes which picture the next forward step loads.
+    ahead_->Schedule();
+}
+
+void ShowRunner::CompleteStepIfLoaded() {
+    if (!pendingStep_) return;
+    std::optional<PictureWorker::StepLoad> load = worker_.TakeStep();
+    if (!load) return;
+    const bool forward = pendingStep_->forward;
+    const std::int32_t jump = pendingStep_->jump;
+    DropStaleStep();
+    if (pendingStep_ && load->path == pendingStep_->path) {
+        pendingStep_.reset();
+        StepMark("loaded");
+        stepLoad_ = std::move(load);
+        RunStep(forward, jump);
+        stepLoad_.reset();
+    }
+}
+
+void ShowRunner::OnWorkerNews() {
+    Guarded([this] {
+        // A load started at a press waits for its click.
+        CompleteStepIfLoaded();
+        emit news();
+        ahead_->WorkerNews();
+        // Last: the overview is for the host, after whatever the room sees.
+        for (PictureWorker::Thumbnail& made : worker_.TakeThumbnails()) {
+            thumbnails_[made.path] = {made.image, thumbnailBox_};
+            emit thumbnailArrived(made.path, made.image);
+        }
+    });
+}
+
+bool ShowRunner::Unblank() {
+    if (area_.blank() == PictureView::Blank::None) return false;
+    area_.SetBlank(PictureView::Blank::None);
+    return true;
+}
+
+void ShowRunner::ToggleBlank(PictureView::Blank blank) {
+    // Another blank key switches to its colour; the same one again shows the picture.
+    area_.SetBlank(area_.blank() == blank ? PictureView::Blank::None : blank);
+}
+
+void ShowRunner::ShowChanged() {
+    DropStaleStep();
+    // A rescan may have changed any file: its thumbnails are made again when asked.
+    worker_.CancelThumbnails();
+    thumbnails_.clear();
+    emit changed();
+}
+
+void ShowRunner::Stop() {
+    pendingStep_.reset();
+    earlyLoad_.reset();
+    worker_.CancelStep();
+    worker_.CancelRefit();
+    worker_.CancelAhead();
+    worker_.CancelThumbnails();
+    worker_.CancelStages();
+}
+
+void ShowRunner::DrawCard(const std::u16string& text) {
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+    shownNote_.clear();
+    // Made at the area's logical size, in device pixels on a HiDPI screen.
+    const QImage card =
+        MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
+    area_.SetPicture(MakeShownImage(card));
+    emit drawn(drawing_, {});
+}
+
+void ShowRunner::LoadPicture(const std::filesystem::path& path) {
+    // The old picture goes first, so that two are never held at once; a failed load would
+    // empty the area anyway.
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+    shownNote_.clear();
+    if (!stepLoad_ || stepLoad_->path != path) {
+        // Every step's file is read on the worker (BeginStep): reading it here would freeze
+        // the windows on a slow or hung file.
+        qCritical("Sorimbel: a step's picture was asked for without the worker's read of it");
+        throw std::logic_error("a step's picture was not read on the worker");
+    }
+    PictureWorker::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
+    if (load.failure) std::rethrow_exception(load.failure);
+    area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
+    ahead_->Shown(path);
+    shownNote_ = std::move(load.note);
+    if (stageSteps_ != nullptr && !load.zoomStage.isNull())
+        stageSteps_->Adopt(path, load.zoom, std::move(load.zoomStage));
+    // A picture that starts covered is never painted whole first.
+    emit drawn(drawing_, path);
+    // Painted now rather than on the window's next update request, which waits for a timer.
+    area_.repaint();
+}
+
+void ShowRunner::ClearPicture() {
+    area_.SetPicture(nullptr);
+    ahead_->Shown({});
+    shownNote_.clear();
+    emit drawn(drawing_, {});
+}
+
+void ShowRunner::ShowSettings() {
+    emit settingsWanted();
+}

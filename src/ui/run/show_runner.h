@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include "picture/picture_worker.h"
+#include "picture/stage_recipe.h"
+#include "show/display.h"
+#include "show/show.h"
+#include "windows/picture_view.h"
+
+class DecodeAhead;
+
+/// Runs the show of this run on the picture area: takes the clicks and the forward and back
+/// steps, has each step's picture read on the worker (from the press on, for a click) and
+/// takes the step once it is in, draws the cards and pictures, blanks and unblanks the
+/// area, and keeps the worker decoding ahead. The worker's news arrives here and nowhere
+/// else. The window's thread never opens a step's file.
+class ShowRunner : public QObject, public ShowDisplay {
+    Q_OBJECT
+public:
+    /// Steps that stay on the picture on screen (a reveal's stages): each forward and back
+    /// step is offered to them first.
+    class StageSteps {
+    public:
+        virtual ~StageSteps() = default;
+        /// True when they take the step that goes `forward` or back.
+        [[nodiscard]] virtual bool Wants(bool forward) const = 0;
+        virtual void Take(bool forward) = 0;
+        /// The stage that step `step` onto `path` comes covered by, when it is to be decoded
+        /// with the step's picture (a zoom not made ahead); else a whole one.
+        [[nodiscard]] virtual StageRecipe WithStep(std::int32_t step, const std::filesystem::path& path) const = 0;
+        /// That stage, made with the step's picture, just before the step is drawn.
+        virtual void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) = 0;
+    };
+
+    /// A runner with no show running, drawing on `area`.
+    explicit ShowRunner(PictureView& area);
+    ~ShowRunner() override;
+
+    /// Offers the forward and back steps to `steps` (may be null) first.
+    void SetStageSteps(StageSteps* steps) { stageSteps_ = steps; }
+
+    /// The one show of the run.
+    [[nodiscard]] Show& State() { return show_; }
+    [[nodiscard]] const Show& State() const { return show_; }
+    /// The worker that reads the steps' pictures and decodes ahead.
+    [[nodiscard]] PictureWorker& Worker() { return worker_; }
+    /// True while the file of a step is still being read on the worker: the area keeps what
+    /// it shows, and further steps are ignored until the step completes.
+    [[nodiscard]] bool StepPending() const { return pendingStep_.has_value(); }
+    /// The note of the picture the area shows, read with it on the worker; empty for a card,
+    /// nothing, or a picture without one. For the presenter only.
+    [[nodiscard]] const QString& ShownNote() const { return shownNote_; }
+
+    /// A click on the picture or a forward key: shows a blanked picture again, else steps.
+    void Click();
+    /// A back key: shows a blanked picture again, else steps back.
+    void Back();
+    /// Advances the show by one step.
+    void SlideShow();
+    /// Takes the show back one step.
+    void SlideBack();
+    /// The button went down on the picture: the step its click would make is read now.
+    void PressAhead();
+    /// The button came up: a read begun at the press that no step took is let go.
+    void DropPressAhead();
+    /// Jumps straight to step `step` (see PlanJump): its picture is read on the worker first,
+    /// the area keeps what it shows until then; ignored while a step is being read.
+    void JumpTo(std::int32_t step);
+    /// Has thumbnails of `paths` fitted into `box` (device pixels) made on the worker, after
+    /// everything a step needs; each arrives by thumbnailArrived, those made already at once.
+    void AskThumbnails(const std::vector<std::filesystem::path>& paths, QSize box);
+    /// Blanks the area with `blank`, or shows the picture again when it is already so.
+    void ToggleBlank(PictureView::Blank blank);
+    /// The show changed outside a step (a rescan): a step it left behind is given up.
+    void ShowChanged();
+    /// The program is closing: nothing more is read or decoded.
+    void Stop();
+
+    // What the stepper draws with (see ShowDisplay).
+    void DrawCard(const std::u16string& text) override;
+    void LoadPicture(const std::filesystem::path& path) override;
+    void ClearPicture() override;
+    void ShowSettings() override;
+
+signals:
+    /// The start card of a new show has been drawn.
+    void started();
+    /// A forward step has left no show running (the end card).
+    void ended();
+    /// Where the show stands may have changed: after every step and a rescan.
+    void changed();
+    /// Step `step` of the show has just been set on the area, before its first paint: a card
+    /// (`path` empty) or the picture of `path`.
+    void drawn(std::int32_t step, const std::filesystem::path& path);
+    /// The worker has news (the next picture may be ready).
+    void news();
+    /// The end card asks for the settings window.
+    void settingsWanted();
+    /// A thumbnail asked for with AskThumbnails; null when the file could not be decoded.
+    void thumbnailArrived(const std::filesystem::path& path, const QImage& image);
+
+private:
+    /// The step whose picture the worker is reading.
+    struct PendingStep {
+        bool forward = true;
+        std::int32_t pos = 0;
+        /// The step jumped to, or -1 for a forward or back step.
+        std::int32_t jump = -1;
+        std::filesystem::path path;
+        friend bool operator==(const PendingStep&, const PendingStep&) = default;
+    };
+    /// A load started at a press, for the step the click would make at this area's size.
+    struct EarlyLoad {
+        PendingStep step;
+        QSize area;
+        qreal ratio = 1;
+    };
+
+    /// Shows the picture again if the area is blank; returns whether it was.
+    bool Unblank();
+    /// Has the worker read the picture of the step that goes `forward` or back; the step is
+    /// taken when it comes.
+    void BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump = -1);
+    /// Runs the pending step if the worker's load for it is in.
+    void CompleteStepIfLoaded();
+    /// Moves the show one step forward or back, the step's picture (if any) at hand.
+    void RunStep(bool forward, std::int32_t jump = -1);
+    /// Gives up a pending step that the show has left behind (a new show, a rescan).
+    void DropStaleStep();
+    /// What a step's load makes with its picture for the reveals (see StageSteps::WithStep).
+    [[nodiscard]] StageRecipe StageWithStep(std::int32_t step, const std::filesystem::path& path) const;
+    /// The worker's news, on this object's thread.
+    Q_INVOKABLE void OnWorkerNews();
+
+    PictureView& area_;
+    StageSteps* stageSteps_ = nullptr;
+    // The step the stepper is drawing now.
+    std::int32_t drawing_ = -1;
+    Show show_;
+    std::optional<PendingStep> pendingStep_;
+    std::optional<EarlyLoad> earlyLoad_;
+    std::optional<PictureWorker::StepLoad> stepLoad_;
+    QString shownNote_;
+    DecodeAhead* ahead_ = nullptr;
+    /// A thumbnail made, and the box it was made for.
+    struct MadeThumbnail {
+        QImage image;
+        QSize box;
+    };
+    /// The thumbnails made for this show, kept until a rescan.
+    std::map<std::filesystem::path, MadeThumbnail> thumbnails_;
+    /// The box of the thumbnails the worker was asked for last (it drops those of any other).
+    QSize thumbnailBox_;
+    // Last, so that its worker stops calling back before anything else goes.
+    PictureWorker worker_;
+};
