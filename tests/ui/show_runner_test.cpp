@@ -36,7 +36,7 @@ protected:
         area_.show();
         ScanFolder(runner_.State(), Dir());
         ASSERT_TRUE(StartShow(runner_.State(), false, false, [] { return 0; }));
-        runner_.SlideShow();
+        runner_.Forward();
         ASSERT_EQ(runner_.State().SlidePos, 0) << "the start card is drawn at once";
     }
 
@@ -61,14 +61,14 @@ TEST_F(ShowRunnerTest, AStepsPictureIsNeverReadOnTheWindowsThread) {
     EXPECT_FALSE(area_.HasPicture());
 
     // Through the runner, the same step reads on the worker and shows the picture.
-    runner_.SlideShow();
+    runner_.Forward();
     ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));
     EXPECT_EQ(runner_.State().SlidePos, 1);
     EXPECT_TRUE(area_.HasPicture());
 }
 
 TEST_F(ShowRunnerTest, AJumpIsReadOnTheWorkerAndNeverOvertakesAStepBeingRead) {
-    runner_.SlideShow();
+    runner_.Forward();
     ASSERT_TRUE(runner_.StepPending());
     runner_.JumpTo(1);
     ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "picture/fit.h"
+#include "quiz/reveal_names.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
@@ -34,20 +35,6 @@ RevealControl::RevealControl(PictureView& area, ShowRunner& runner, QObject* par
         made_.clear();
         QTimer::singleShot(0, this, [this] { Guarded([this] { AskAhead(); }); });
     });
-}
-
-QString RevealControl::WayName(RevealWay way) {
-    switch (way) {
-    case RevealWay::Zoom:
-        return QStringLiteral("ズーム");
-    case RevealWay::Tiles:
-        return QStringLiteral("タイル");
-    case RevealWay::Blocks:
-        return QStringLiteral("モザイク");
-    case RevealWay::Blur:
-        return QStringLiteral("ぼかし");
-    }
-    return {};
 }
 
 void RevealControl::SetWay(RevealWay way) {
@@ -106,10 +93,10 @@ void RevealControl::SetPoint(QPointF point) {
     AskAhead();
 }
 
-QString RevealControl::Face() const {
+QString RevealControl::StageName() const {
     if (!reveal_) return {};
     return QStringLiteral("%1 %2 / %3")
-        .arg(WayName(reveal_->way))
+        .arg(RevealWayName(reveal_->way))
         .arg(reveal_->stage)
         .arg(RevealStages(reveal_->way));
 }
