@@ -57,6 +57,8 @@ public:
     [[nodiscard]] KeyHelp& RoomHelp() const;
     /// The picture's submenu クイズ, made from the table of commands.
     [[nodiscard]] QMenu& QuizMenu() const;
+    /// What the menu's items and the keys at a glance tell now.
+    [[nodiscard]] KeyStates States() const;
     /// The window the presenter works in: the view when the last input came from it.
     [[nodiscard]] QWidget& WindowInUse();
 
@@ -116,7 +118,6 @@ signals:
     void pictureMenuWanted(QPoint global);
 
 private:
-    [[nodiscard]] KeyStates States() const;
     /// The menu and the keys at a glance tell the states now.
     void Follow();
     /// The quiz round's part of the presenter's frame.
