@@ -1,6 +1,6 @@
 /* A pointer for a compositor's seat that has none (sway's headless backend): reads lines
- * "move X Y WIDTH HEIGHT" (a position within the layout of that size) and "click" from
- * standard input until it ends. */
+ * "move X Y WIDTH HEIGHT" (a position within the layout of that size), "click" (the left
+ * button) and "click right" from standard input until it ends. */
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -60,10 +60,11 @@ int main(void) {
             zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, width, height);
             zwlr_virtual_pointer_v1_frame(pointer);
         } else if (strncmp(line, "click", 5) == 0) {
-            const uint32_t left = 0x110; /* BTN_LEFT */
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), left, 1);
+            /* BTN_RIGHT, BTN_LEFT */
+            const uint32_t button = strncmp(line, "click right", 11) == 0 ? 0x111 : 0x110;
+            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, 1);
             zwlr_virtual_pointer_v1_frame(pointer);
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), left, 0);
+            zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, 0);
             zwlr_virtual_pointer_v1_frame(pointer);
         }
         wl_display_roundtrip(display);
