@@ -181,7 +181,7 @@ TEST_P(KeysAfterMenusTable, ReachTheShow) {
 
     Press(check.key);
     const auto done = [&] {
-        return !Form1().StepPending() && Form1().isFullScreen() == check.fullScreen &&
+        return !Form1().Controller().StepPending() && Form1().isFullScreen() == check.fullScreen &&
                ShowState().SlidePos == check.pos && Image1().blank() == check.blank;
     };
     EXPECT_TRUE(Eventually(done)) << "full screen " << Form1().isFullScreen() << ", step " << ShowState().SlidePos
