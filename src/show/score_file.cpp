@@ -126,7 +126,8 @@ std::optional<ScoreFileBytes> ReadScoreFile(const fs::path& path) {
     // Non-blocking so that a FIFO under the name cannot stall the open; it is refused below.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
+        // A name below a file names nothing, as a missing one does.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         Fail(errno);
     }
     struct stat status {};

@@ -20,14 +20,15 @@ struct FileStamp {
 };
 
 /// The most a score file may hold: the fullest sheet's text fits with room to spare.
-inline constexpr std::size_t kMostScoreFileBytes = std::size_t{32} << 20;
+inline constexpr std::size_t kMostScoreFileBytes = std::size_t{16} << 20;
 
 struct ScoreFileBytes {
     std::string bytes;
     FileStamp stamp;
 };
 
-/// The bytes of the file at `path` (a link is followed); none when there is no file there.
+/// The bytes of the file at `path` (a link is followed); none when nothing is there (the
+/// name or a folder on its way is missing, or a folder on its way is a file).
 /// Opened without blocking and read only when it is a regular file of at most
 /// kMostScoreFileBytes, so that a FIFO or a device under the name cannot stall or flood the
 /// read. Throws ScoreFileError when it cannot be read, or changed while being read.

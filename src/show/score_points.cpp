@@ -6,53 +6,49 @@
 
 namespace {
 
-/// The text's characters with full-width digits, "．" and the ideographic space as ASCII;
-/// none when the text is not valid UTF-8.
-std::optional<std::u32string> Folded(std::string_view text) {
-    std::u32string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto c = DecodeUtf8(text, at);
-        if (!c) return std::nullopt;
-        char32_t code = c->code;
-        if (code >= U'０' && code <= U'９') code = code - U'０' + U'0';
-        else if (code == U'．') code = U'.';
-        else if (code == U'\u3000') code = U' ';
-        out += code;
-        at += c->length;
-    }
-    return out;
-}
-
-bool IsDigit(char32_t c) {
-    return c >= U'0' && c <= U'9';
+/// Full-width digits, "．" and the ideographic space as their ASCII twins.
+char32_t Folded(char32_t code) {
+    if (code >= U'０' && code <= U'９') return code - U'０' + U'0';
+    if (code == U'．') return U'.';
+    if (code == U'\u3000') return U' ';
+    return code;
 }
 
 }  // namespace
 
 CellEntry ReadCell(std::string_view text) {
     const CellEntry refused{CellEntry::Kind::Refused, 0};
-    const auto folded = Folded(text);
-    if (!folded) return refused;
-    std::u32string_view s = *folded;
-    while (!s.empty() && s.front() == U' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == U' ') s.remove_suffix(1);
-    if (s.empty()) return {};
-
+    // One pass in constant memory, however long the text: spaces, digits, a point and one
+    // digit, spaces.
+    enum class Part { Before, Whole, Point, Fraction, After };
+    Part part = Part::Before;
     std::int64_t whole = 0;
-    std::size_t at = 0;
-    for (; at < s.size() && IsDigit(s[at]); ++at) {
-        whole = whole * 10 + (s[at] - U'0');
-        // Stops before the number can overflow, however many digits follow.
-        if (whole > kMostHalfPoints) return refused;
+    char32_t fraction = U'0';
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = DecodeUtf8(text, at);
+        if (!c) return refused;
+        at += c->length;
+        const char32_t code = Folded(c->code);
+        const bool digit = code >= U'0' && code <= U'9';
+        if (code == U' ' && part != Part::Point) {
+            if (part != Part::Before) part = Part::After;
+        } else if (digit && (part == Part::Before || part == Part::Whole)) {
+            part = Part::Whole;
+            whole = whole * 10 + (code - U'0');
+            // Stops before the number can overflow, however many digits follow.
+            if (whole > kMostHalfPoints) return refused;
+        } else if (code == U'.' && part == Part::Whole) {
+            part = Part::Point;
+        } else if (digit && part == Part::Point) {
+            part = Part::Fraction;
+            fraction = code;
+        } else {
+            return refused;
+        }
     }
-    if (at == 0) return refused;
-    std::int64_t half = whole * 2;
-    const std::u32string_view rest = s.substr(at);
-    if (rest == U".5") {
-        half += 1;
-    } else if (!rest.empty() && rest != U".0") {
-        return refused;
-    }
+    if (part == Part::Before) return {};
+    if (part == Part::Point || (fraction != U'0' && fraction != U'5')) return refused;
+    const std::int64_t half = whole * 2 + (fraction == U'5' ? 1 : 0);
     if (half > kMostHalfPoints) return refused;
     return {CellEntry::Kind::Points, static_cast<HalfPoints>(half)};
 }

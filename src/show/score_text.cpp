@@ -16,12 +16,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     throw ScoreFileError(std::to_string(line) + " 行目: " + what);
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
+/// The line's tab-separated fields, but no more than one past `most`: that is enough to tell a
+/// line of too many, and a line of millions of tabs costs no more.
+std::vector<std::string_view> Fields(std::string_view line, std::size_t most) {
     std::vector<std::string_view> fields;
     for (;;) {
         const auto tab = line.find('\t');
         fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos) return fields;
+        if (tab == std::string_view::npos || fields.size() > most) return fields;
         line.remove_prefix(tab + 1);
     }
 }
@@ -54,7 +56,7 @@ std::string Shortened(std::string_view text) {
 }
 
 int ReadHeading(std::string_view line) {
-    const auto fields = Fields(line);
+    const auto fields = Fields(line, 1 + ScoreSheet::kMostRounds);
     if (fields[0] != kTeamHeading) Fail(1, "得点の表の見出し（「チーム」「ラウンド 1」…）ではありません");
     if (fields.size() - 1 > static_cast<std::size_t>(ScoreSheet::kMostRounds)) {
         Fail(1, "ラウンドが多すぎます（" + std::to_string(ScoreSheet::kMostRounds) + " まで）");
@@ -69,8 +71,9 @@ int ReadHeading(std::string_view line) {
 }
 
 void ReadTeam(ScoreSheet& sheet, std::string_view line, std::size_t number) {
-    const auto fields = Fields(line);
-    if (fields.size() > static_cast<std::size_t>(sheet.Rounds()) + 1) {
+    const std::size_t most = 1 + static_cast<std::size_t>(sheet.Rounds());
+    const auto fields = Fields(line, most);
+    if (fields.size() > most) {
         Fail(number, "列が多すぎます（チーム名と " + std::to_string(sheet.Rounds()) + " ラウンドまで）");
     }
     bool blank = true;

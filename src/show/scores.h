@@ -35,7 +35,7 @@ enum class SheetChange {
 /// round. Rounds are numbered from 1; a team is its row's index.
 class ScoreSheet {
 public:
-    static constexpr int kMostRounds = 99;
+    static constexpr int kMostRounds = 50;
     static constexpr std::size_t kMostTeams = 10'000;
     static constexpr std::size_t kMostNameLength = 256;
 
