@@ -15,12 +15,16 @@
 #include "picture/jpeg_picture.h"
 #include "picture/stage_recipe.h"
 
-/// Decodes one picture ahead, decodes the picture on screen larger ("refit") and loads each
-/// step's picture, on worker threads, so that no file is opened or read on the thread that
-/// asks. Each of the three has a slot of its own: asking one never drops another's result. A
-/// free worker serves the step's load first, then the refit, then the decode ahead. A decode
-/// made ahead or refitted is used only for the very same version of the file. The decode ahead
-/// and the step's load read the picture's note with it (note.h).
+class WorkerScheduler;
+
+/// Does the picture area's work with files on worker threads, so that no file is opened or read
+/// on the thread that asks: each step's load, the reveal's stages made ahead, the picture on
+/// screen decoded larger ("refit"), the next picture decoded ahead and the overview's
+/// thumbnails. Each has a slot of its own (picture/worker/): asking one never drops another's
+/// result. A free worker serves them in that order, at most two of them thumbnails, so that a
+/// step always finds a worker (picture/worker/scheduler.h). A decode made ahead or refitted is
+/// used only for the very same version of the file. The decode ahead and the step's load read
+/// the picture's note with it (note.h).
 ///
 /// A read may stall for as long as its file likes (a network share, a failing stick): no
 /// call here waits for a worker, and a worker that is still busy when the work it was given
@@ -53,10 +57,10 @@ public:
         QImage image;
     };
 
-    /// Starts the worker. `finished` (may be empty) runs on a worker after each decode ahead,
-    /// refit and step's load that was not replaced or given up meanwhile, whether or not it
-    /// gave a result, so it must only post to the thread that asked. It is never called once
-    /// the destructor has returned.
+    /// Starts the worker. `finished` (may be empty) runs on a worker after each job (a step's
+    /// load, a stage, a refit, a decode ahead, a thumbnail) that was not replaced or given up
+    /// meanwhile, whether or not it gave a result, so it must only post to the thread that
+    /// asked. It is never called once the destructor has returned.
     explicit PictureWorker(std::function<void()> finished = {});
     /// Gives up everything; waits only for a decode under way (the processor's work), never
     /// for a read: a worker stuck in one ends on its own.
@@ -163,6 +167,5 @@ public:
     [[nodiscard]] bool Busy() const;
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<WorkerScheduler> scheduler_;
 };

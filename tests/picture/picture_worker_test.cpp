@@ -542,6 +542,64 @@ TEST_F(PictureWorkerTest, DestroyedWhileDecodingEndsCleanly) {
     }
 }
 
+TEST_F(PictureWorkerTest, AFreeWorkerServesTheStagesRightAfterTheStep) {
+    const fs::path held = dir_.path() / "held.jpg";
+    const fs::path step = dir_.path() / "step.jpg";
+    const fs::path shown = dir_.path() / "shown.jpg";
+    for (const fs::path& path : {held, step, shown}) {
+        Write(path, first_);
+    }
+    const QImage fitted = DrawnWithoutPrefetch(shown);
+    StageRecipe coarse;
+    coarse.kind = StageRecipe::Kind::Blocks;
+    coarse.block = 32;
+    StageRecipe fine = coarse;
+    fine.block = 8;
+    // The only worker is held in its first `finished` until everything is queued; each later
+    // `finished` names what it finished.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool let_go = false;
+    bool held_seen = false;
+    bool refit_seen = false;
+    std::vector<std::string> seen;
+    PictureWorker* self = nullptr;
+    PictureWorker worker([&] {
+        std::unique_lock lock(mutex);
+        if (!held_seen) {
+            held_seen = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let_go; });
+            return;
+        }
+        if (self->TakeStep()) {
+            seen.push_back("step");
+        } else if (!self->TakeStages().empty()) {
+            seen.push_back("stage");
+        } else if (!refit_seen && !self->RefitToCome()) {
+            refit_seen = true;
+            seen.push_back("refit");
+        }
+        changed.notify_all();
+    });
+    self = &worker;
+    worker.DecodeAhead(held, kArea);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held_seen; }));
+    }
+    worker.Refit(shown, kArea);
+    worker.MakeStages({{shown, coarse, kArea, 1.0, fitted}, {shown, fine, kArea, 1.0, fitted}});
+    worker.LoadForStep(step, kArea);
+    EXPECT_EQ(worker.WorkerCount(), 1);
+    std::unique_lock lock(mutex);
+    let_go = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() == 4; }))
+        << "only " << seen.size() << " of the queued jobs told of their end";
+    EXPECT_EQ(seen, (std::vector<std::string>{"step", "stage", "stage", "refit"})) << "served out of order";
+}
+
 }  // namespace
 
 TEST_F(PictureWorkerTest, StagesAreMadeInOrderAZoomFromTheFileAndAFailureIsEmpty) {

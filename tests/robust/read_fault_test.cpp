@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,37 @@ TEST_F(ReadFaultTest, TheWindowsCloseAndGoWhileAReadIsHeld) {
     const long threads = ThreadCount();
     Gate(true);
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() < threads; }, 10000)) << "the held worker never ended";
+}
+
+TEST_F(ReadFaultTest, ThumbnailsHeldInTheirReadsKeepTwoWorkersAndAStepStillFindsOne) {
+    Watchdog watchdog(30s, "thumbnails held in their reads");
+    const fs::path step = WriteFile(folder_.path() / "b.jpg",
+                                    fixture::MakeJpeg({.width = 640, .height = 480, .colour = {30, 200, 30}}));
+    HoldReads(1);
+    PictureWorker worker;
+    worker.Thumbnails({entry_, entry_, entry_}, QSize(64, 64));
+    ASSERT_TRUE(WaitUntil([&] { return OpensSinceFailReads() >= 2; })) << "the thumbnails never began";
+
+    worker.LoadForStep(step, QSize(320, 240));
+    std::optional<PictureWorker::StepLoad> load;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!load) load = worker.TakeStep();
+        return load.has_value();
+    })) << "the step waited behind the thumbnails";
+    EXPECT_TRUE(load->picture);
+    EXPECT_EQ(OpensSinceFailReads(), 2) << "a third thumbnail took a worker";
+    EXPECT_EQ(worker.WorkerCount(), 3);
+
+    Gate(true);
+    std::vector<PictureWorker::Thumbnail> made;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (PictureWorker::Thumbnail& t : worker.TakeThumbnails()) made.push_back(std::move(t));
+            return made.size() == 3;
+        },
+        10000))
+        << made.size() << " thumbnails came";
+    for (const PictureWorker::Thumbnail& t : made) EXPECT_FALSE(t.image.isNull());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "picture/worker_pool.h"
+#include "picture/worker/worker_pool.h"
 
 #include <algorithm>
 #include <thread>
