@@ -176,6 +176,9 @@ TEST_F(ReadFaultTest, AStepWithThePictureDecodedAheadReadsOnlyTheHeader) {
     FailReads(2, kPastTheHeader);
     WindowsDriver w;
     StartAndLetItReadAhead(w);
+    // Opened is not decoded: on a busy machine the click could come while the decode ahead
+    // still runs, and the step would then read the file again.
+    ASSERT_TRUE(WaitUntil([&] { return w.Form1().Controller().Worker().HasAheadFor(entry_); }));
     w.ClickImage1();
     EXPECT_EQ(w.Model().SlidePos, 1);
     EXPECT_TRUE(LooksLikeThePicture(CentreOf(w.Shot())));
