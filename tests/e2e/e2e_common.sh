@@ -429,3 +429,103 @@ reveal_round() {
   [ "$whole" = "$covered" ] || fail "R on picture $covered showed picture $whole"
   revealed+=("$covered")
 }
+
+# For the Wayland desktops' libraries, which give `point`, `click`, `key`, `window`,
+# `colour_on`, `is_fullscreen_on` and `not_fullscreen`, the program run with
+# WAYLAND_DEBUG=client (its log shows its menus, popups, come and go, and the pointer reach
+# it): the menus leave the show its keys. A library whose desktop may cover the window with
+# parts of its own (GNOME's banners) gives `window_at X Y TITLE`: a click there reaches it.
+
+# menus_quiz DIR: three pictures of plain colours, any two told apart at a glance.
+menus_colours=(220,30,30 30,200,30 30,30,220)
+menus_quiz() {
+  local colour
+  mkdir -p "$1"
+  for colour in "${menus_colours[@]}"; do
+    convert -size 800x600 "xc:rgb($colour)" -quality 95 "$1/$colour.jpg"
+  done
+}
+
+log_count() { grep -cE -- "$1" "$work/program.log" || true; }
+popups_made() { log_count '-> xdg_surface@[0-9]+\.get_popup\('; }
+popups_gone() { log_count '-> xdg_popup@[0-9]+\.destroy\('; }
+pointer_events() { log_count 'wl_pointer@[0-9]+\.(enter|motion)\('; }
+more_than() { (($("$1") > $2)); }
+menus_open() { (($(popups_made) > $(popups_gone))); }
+# point_at X Y: the pointer there (in the layout), once the program has heard of it; a pixel
+# aside when it is there already, as a pointer that does not move tells the program nothing.
+pointed=
+point_at() {
+  local x=$1 before
+  [ "$pointed" != "$x,$2" ] || x=$((x + 1))
+  pointed=$x,$2
+  if declare -F window_at >/dev/null; then
+    wait_until "the main window clear of the desktop's own parts at $x,$2" window_at "$x" "$2" Sorimbel
+  fi
+  before=$(pointer_events)
+  point "$x" "$2"
+  wait_until "the pointer over the window" more_than pointer_events "$before"
+}
+# open_and_close_menu WHAT X Y [right]: a click there opens a menu, and Esc closes it.
+open_and_close_menu() {
+  local made gone
+  point_at "$2" "$3"
+  made=$(popups_made)
+  gone=$(popups_gone)
+  click "${@:4}"
+  wait_until "$1" more_than popups_made "$made"
+  key Escape
+  wait_until "Esc to close $1" more_than popups_gone "$gone"
+}
+# The main window's picture area is 831 x 612 under the menu bar, with a frame (Qt's own, where
+# the desktop draws none) as wide at the bottom as at each side.
+frame_border() { echo $((($(window w Sorimbel) - 831) / 2)); }
+area_top() { echo $(($(window y Sorimbel) + $(window h Sorimbel) - $(frame_border) - 612)); }
+# The picture's centre in the layout, whatever the window's size now.
+picture_x() { echo $(($(window x Sorimbel) + $(window w Sorimbel) / 2)); }
+picture_y() {
+  if [ "$(window fullscreen Sorimbel)" = true ]; then
+    echo $(($(window y Sorimbel) + $(window h Sorimbel) / 2))
+  else
+    echo $(($(area_top) + 306))
+  fi
+}
+# menus_picture SCREEN: the colour at the picture's centre; menus_shows_other_than SCREEN
+# COLOUR: one of the pictures is there, not COLOUR.
+menus_picture() { colour_on "$1" "$(picture_x)" "$(picture_y)"; }
+menus_shows_other_than() {
+  local c
+  c=$(menus_picture "$1") && near_any "$c" "${menus_colours[@]}" && ! near "$c" "$2"
+}
+
+# keys_after_menus SCREEN: from the start card of a show of `menus_quiz`, the main window
+# windowed on SCREEN with the keyboard: ファイル in the menu bar is clicked open and closed with
+# Esc, and the picture's menu by the right button; F5 then takes the show full screen and Esc
+# (a remote's "stop" button) out of it again, as the desktop sees it; Space still steps and
+# opens no menu; and Esc leaves full screen after the picture's menu was used in full screen.
+keys_after_menus() {
+  local screen=$1 first
+  key space
+  wait_until "the first picture" menus_shows_other_than "$screen" 0,0,0
+  first=$(menus_picture "$screen")
+
+  # ファイル sits at the left of the menu bar, just above the picture area.
+  open_and_close_menu "ファイル's menu" $(($(window x Sorimbel) + $(frame_border) + 30)) $(($(area_top) - 10))
+  open_and_close_menu "the picture's menu" "$(picture_x)" "$(picture_y)" right
+  key F5
+  wait_until "F5 to take the show full screen" is_fullscreen_on Sorimbel "$screen"
+  key Escape
+  wait_until "Esc to leave full screen after the menus" not_fullscreen Sorimbel
+
+  # The show's keys reach it still: Space steps, in full screen as well.
+  key F5
+  wait_until "F5 to take the show full screen again" is_fullscreen_on Sorimbel "$screen"
+  key space
+  wait_until "Space to step after the menus" menus_shows_other_than "$screen" "$first"
+  ! menus_open || fail "Space opened a menu"
+
+  # The picture's menu used in full screen.
+  open_and_close_menu "the picture's menu in full screen" "$(picture_x)" "$(picture_y)" right
+  key Escape
+  wait_until "Esc to leave full screen after the picture's menu" not_fullscreen Sorimbel
+}

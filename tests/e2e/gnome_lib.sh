@@ -1,12 +1,12 @@
 # What the GNOME end-to-end tests share: a real GNOME Shell (mutter, headless, native
 # Wayland, virtual monitors), its windows as the shell sees them, screenshots per monitor, keys
-# typed through the shell's own virtual keyboard, and monitors switched off and on as
-# Settings → Displays does. The functions are those of wayland_lib.sh, so that the tests read
+# typed and clicks made through the shell's own virtual devices, and monitors switched off and
+# on as Settings → Displays does. The functions are those of wayland_lib.sh, so that the tests read
 # alike. Source it from a test script; `e2e_under_gnome` must come first.
 #
 # The shell only answers org.gnome.Shell.Eval and takes screenshots for anyone in unsafe mode,
 # which gnome-shell 43 has no option for: a small extension in the test's own home switches it
-# on, and gives the tests a keyboard and a flat list of the windows.
+# on, and gives the tests a keyboard, a pointer and a flat list of the windows.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # e2e_under_gnome MONITORS ARGS...: re-runs the calling script, once, under its own GNOME
@@ -70,19 +70,21 @@ gnome_start() {
     "$gnome_dir/home/.config/gnome-session/sessions" "$gnome_dir/autostart"
   local ext=$gnome_dir/home/.local/share/gnome-shell/extensions/sorimbel-tests@localhost
   mkdir -p "$ext"
-  echo '{"uuid": "sorimbel-tests@localhost", "name": "Sorimbel tests", "description": "Unsafe mode, a keyboard and the windows, for the tests", "shell-version": ["43"]}' \
+  echo '{"uuid": "sorimbel-tests@localhost", "name": "Sorimbel tests", "description": "Unsafe mode, a keyboard, a pointer and the windows, for the tests", "shell-version": ["43"]}' \
     >"$ext/metadata.json"
   cat >"$ext/extension.js" <<'EOF'
-const { Clutter, GLib } = imports.gi;
+const { Clutter, GLib, Meta } = imports.gi;
 const Main = imports.ui.main;
 
 function init() {}
 
 function enable() {
   global.context.unsafe_mode = true;
-  const keyboard = Clutter.get_default_backend().get_default_seat()
-    .create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+  const seat = Clutter.get_default_backend().get_default_seat();
+  const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
   const send = (keyval, state) => keyboard.notify_keyval(GLib.get_monotonic_time(), keyval, state);
+  // The seat has a pointer only once a test asks for one: the others' windows see none.
+  let pointer = null;
   // Every change of the keyboard's window, with its time in ms: a window that takes the
   // keyboard for a moment only is seen too.
   const focusLog = [];
@@ -142,6 +144,25 @@ function enable() {
       });
       held.reverse().forEach(k => send(k, Clutter.KeyState.RELEASED));
       return keyvals.length;
+    },
+    // The pointer put at (x, y) of the layout; a click of a button there (Clutter's numbers:
+    // 1 the left, 3 the right).
+    point(x, y) {
+      pointer = pointer || seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+      pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+      return true;
+    },
+    click(button) {
+      pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.PRESSED);
+      pointer.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.RELEASED);
+      return true;
+    },
+    // The title of the window a click at (x, y) would reach ("" for one without, a menu),
+    // or null where the shell's own parts (a notification's banner, the top bar) would take it.
+    windowAt(x, y) {
+      let actor = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y);
+      while (actor && !(actor instanceof Meta.WindowActor)) actor = actor.get_parent();
+      return actor ? actor.meta_window.get_title() || '' : null;
     },
     // The keys pressed one at a time, `gap` ms apart; `typing` counts those left.
     typing: 0,
@@ -386,6 +407,17 @@ type_text() {
   wait_until "$1 typed" typed
 }
 typed() { [ "$(gnome_eval 'global.sorimbelTests.typing')" = 0 ]; }
+
+# point X Y: the pointer to that point of the layout; click [right]: a click of the left (or
+# right) button where it is. window_at X Y TITLE: a click there would reach that window, not a
+# banner of the shell's over it.
+window_at() { [ "$(gnome_eval "global.sorimbelTests.windowAt($1, $2)")" = "$(jq -n --arg t "$3" '$t')" ]; }
+point() { gnome_eval "global.sorimbelTests.point($1, $2)" >/dev/null || fail "the pointer not moved to $1,$2"; }
+click() {
+  local button=1
+  [ "${1:-}" = right ] && button=3
+  gnome_eval "global.sorimbelTests.click($button)" >/dev/null || fail "no click${1:+ of the $1 button}"
+}
 
 # output_rect OUTPUT: "x y w h" of the output in the layout.
 output_rect() {

@@ -1,7 +1,7 @@
 # What the KDE end-to-end tests share: a real KWin on its virtual backend with two outputs,
 # its window list (read by a KWin script), screenshots per output (its screenshot interface),
 # outputs disabled and enabled again as a cable pulled and plugged in would (its output
-# management protocol), and keys typed through its fake input protocol. The program runs natively on Wayland and,
+# management protocol), and keys typed and clicks made through its fake input protocol. The program runs natively on Wayland and,
 # as in the sway tests, without a session bus; KWin has one of its own.
 # Source it from a test script; `e2e_under_kwin` must come first.
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
@@ -242,6 +242,11 @@ shift_tab() { shift_key Tab; }
 shift_key() { input shift "$1" >/dev/null; }
 # type_text TEXT: types it as a person would, a key at a time.
 type_text() { input type "$1" >/dev/null; }
+
+# point X Y: the pointer to that point of the layout; click [right]: a click of the left (or
+# right) button where it is.
+point() { input move "$1" "$2" >/dev/null; }
+click() { input click "$@" >/dev/null; }
 
 # goes_idle: nothing pressed for a second, KWin calls the seat idle (no one inhibits it).
 goes_idle() { [ "$(input idle 1000)" = idle ]; }

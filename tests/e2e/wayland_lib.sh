@@ -273,7 +273,7 @@ start_keyboard() {
 }
 
 # start_pointer VIRTUAL_POINTER: a pointer for the seat; `point X Y` then moves it within the
-# layout (`layout_size` is its size).
+# layout (`layout_size` is its size), and `click [right]` clicks the left (or right) button.
 start_pointer() {
   mkfifo "$work/pointer"
   "$1" <"$work/pointer" &
@@ -285,6 +285,7 @@ point() {
   h=$(swaymsg -t get_outputs | jq '[.[] | select(.active) | .rect.y + .rect.height] | max')
   echo "move $1 $2 $w $h" >&9
 }
+click() { echo "click${1:+ $1}" >&9; }
 # cursor_hidden / cursor_shown: what the program last asked of the compositor for the cursor
 # over its windows (it must run with WAYLAND_DEBUG=client): no cursor image, or one. A
 # screenshot cannot tell, as the headless compositor draws no cursor.

@@ -5,7 +5,7 @@
  *   shift NAME    the key with Shift held
  *   type TEXT     types the text a character at a time, on a US layout
  *   move X Y      puts the pointer at X,Y of the layout
- *   click         one left click
+ *   click [right] one click of the left (or right) button
  *   idle MS       whether the seat goes idle within MS milliseconds with nothing pressed
  *                 (what an inhibitor of idling holds off): answers "idle" or "awake"
  * Each other line is answered with "ok" once the compositor has taken it in. */
@@ -20,7 +20,7 @@
 #include "fake-input-client-protocol.h"
 
 /* evdev codes (linux/input-event-codes.h) */
-enum { KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110 };
+enum { KEY_LEFTSHIFT = 42, BTN_LEFT = 0x110, BTN_RIGHT = 0x111 };
 
 static struct org_kde_kwin_fake_input* input;
 static struct ext_idle_notifier_v1* notifier;
@@ -217,10 +217,11 @@ int main(void) {
         } else if (sscanf(line, "move %lf %lf", &x, &y) == 2) {
             org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x), wl_fixed_from_double(y));
             wl_display_roundtrip(display);
-        } else if (strcmp(line, "click") == 0) {
-            org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+        } else if (strcmp(line, "click") == 0 || strcmp(line, "click right") == 0) {
+            const unsigned button = line[5] == '\0' ? BTN_LEFT : BTN_RIGHT;
+            org_kde_kwin_fake_input_button(input, button, WL_POINTER_BUTTON_STATE_PRESSED);
             wl_display_roundtrip(display);
-            org_kde_kwin_fake_input_button(input, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+            org_kde_kwin_fake_input_button(input, button, WL_POINTER_BUTTON_STATE_RELEASED);
             wl_display_roundtrip(display);
         } else {
             ok = 0;
