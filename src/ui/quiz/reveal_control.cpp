@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "picture/fit.h"
+#include "picture/reveal_stages.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
@@ -134,10 +135,7 @@ QImage RevealControl::HostImage(QSize box) const {
         for (int row = 0; row < recipe.rows; ++row) {
             for (int column = 0; column < recipe.columns; ++column) {
                 if (!recipe.covered[static_cast<std::size_t>(row * recipe.columns + column)]) continue;
-                const QRect tile(QPoint(column * image.width() / recipe.columns, row * image.height() / recipe.rows),
-                                 QPoint((column + 1) * image.width() / recipe.columns - 1,
-                                        (row + 1) * image.height() / recipe.rows - 1));
-                painter.fillRect(tile, kHidden);
+                painter.fillRect(TileRect(image.size(), recipe.columns, recipe.rows, column, row), kHidden);
             }
         }
     } else {
