@@ -43,8 +43,9 @@ protected:
     [[nodiscard]] fs::path Dir() const { return fs::path(dir_.path().toStdString()); }
 
     QTemporaryDir dir_;
-    PictureView area_;
-    ShowRunner runner_{area_};
+    OnScreen screen_;
+    PictureView area_{screen_};
+    ShowRunner runner_{screen_, area_};
 };
 
 TEST_F(ShowRunnerTest, AStepsPictureIsNeverReadOnTheWindowsThread) {

@@ -7,8 +7,7 @@
 #include "show/step_roles.h"
 #include "windows/picture_view.h"
 
-PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
-                        const QString& nowNote) {
+PresenterFrame FrameFor(const Show& show, PictureView& area, const PictureWorker& worker, const QString& nowNote) {
     PresenterFrame frame;
     frame.nowNote = nowNote;
     switch (area.blank()) {

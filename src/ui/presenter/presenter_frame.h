@@ -40,5 +40,5 @@ struct PresenterFrame {
 /// The frame for `show` as `area` shows it now, with `nowNote` for its picture, and the next
 /// picture and its note only if `worker` has already decoded it: making a frame never decodes
 /// nor reads.
-[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
+[[nodiscard]] PresenterFrame FrameFor(const Show& show, PictureView& area, const PictureWorker& worker,
                                       const QString& nowNote);

@@ -9,6 +9,7 @@
 
 #include "picture/fit.h"
 #include "picture/reveal_stages.h"
+#include "run/on_screen.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
@@ -22,14 +23,14 @@ constexpr std::chrono::milliseconds kAfterPaint(20);
 
 }  // namespace
 
-RevealControl::RevealControl(PictureView& area, ShowRunner& runner, QObject* parent)
-    : QObject(parent), area_(area), runner_(runner) {
+RevealControl::RevealControl(OnScreen& screen, const PictureView& area, ShowRunner& runner, QObject* parent)
+    : QObject(parent), screen_(screen), area_(area), runner_(runner) {
     runner_.SetStageSteps(this);
     connect(&runner_, &ShowRunner::drawn, this, &RevealControl::Drawn);
     connect(&runner_, &ShowRunner::news, this, [this] { Guarded([this] { WorkerNews(); }); });
     // A zoom enlarged from the fit (after a resize, or a click that came before the worker)
     // is made sharp at the new size.
-    connect(&area_, &PictureView::stageWanted, this, [this] { Guarded([this] { AskAhead(); }); });
+    connect(&screen_, &OnScreen::stageWanted, this, [this] { Guarded([this] { AskAhead(); }); });
     connect(&area_, &PictureView::areaChanged, this, [this] {
         // Stages made for the old size would never be used.
         made_.clear();
@@ -116,7 +117,7 @@ QString RevealControl::Face() const {
 }
 
 QImage RevealControl::HostImage(QSize box) const {
-    const QImage& whole = area_.WholeImage();
+    const QImage& whole = screen_.WholeImage();
     if (!reveal_ || reveal_->Whole() || whole.isNull() || box.isEmpty()) return {};
     const StageRecipe recipe = RecipeOf(*reveal_);
     // The view asks at every paint of the room's area: made once per stage.
@@ -241,9 +242,9 @@ void RevealControl::Apply() {
     const StageRecipe recipe = reveal_ ? RecipeOf(*reveal_) : StageRecipe();
     if (!recipe.Whole()) {
         const PictureWorker::Stage* made = Made(shownPath_, recipe);
-        if (made != nullptr && !made->image.isNull()) area_.OfferStage(recipe, made->image);
+        if (made != nullptr && !made->image.isNull()) screen_.OfferStage(recipe, made->image);
     }
-    area_.SetCover(recipe);
+    screen_.SetCover(recipe);
     // Once the area has painted the stage, the next ones are made from what it drew; a little
     // after that paint, as the decode ahead waits. Asked at once, the worker started before
     // the paint, and the zoom's next decode made the click to its second stage more than
@@ -273,7 +274,7 @@ void RevealControl::AskAhead() {
         jobs.push_back({path, recipe, area, ratio, fitted});
     };
     if (reveal_ && !reveal_->Whole()) {
-        const QImage& fitted = area_.WholeImage();
+        const QImage& fitted = screen_.WholeImage();
         const bool fresh = !fitted.isNull() && fitted.devicePixelRatio() == ratio;
         // A zoom on screen the area had to enlarge from the fit is made sharp; the other ways
         // make the same stage from the same pixels as the area. Then the next stage.
@@ -306,7 +307,7 @@ void RevealControl::AskAhead() {
 void RevealControl::WorkerNews() {
     for (PictureWorker::Stage& stage : runner_.Worker().TakeStages()) {
         if (reveal_ && stage.path == shownPath_ && stage.recipe == RecipeOf(*reveal_) && !stage.image.isNull()) {
-            area_.OfferStage(stage.recipe, stage.image);
+            screen_.OfferStage(stage.recipe, stage.image);
         }
         // Kept even when it failed, so that it is not asked again.
         made_.push_back(std::move(stage));

@@ -18,6 +18,7 @@
 #include "run/show_runner.h"
 #include "show/reveal.h"
 
+class OnScreen;
 class PictureView;
 
 /// Guess the picture: covers the room's picture and reveals it stage by stage. R covers the
@@ -27,8 +28,9 @@ class PictureView;
 class RevealControl : public QObject, public ShowRunner::StageSteps {
     Q_OBJECT
 public:
-    /// For the show `runner` runs on `area`; no reveal at first, the zoom as the way.
-    RevealControl(PictureView& area, ShowRunner& runner, QObject* parent);
+    /// For the show `runner` runs on `screen`, painted by `area`; no reveal at first, the zoom
+    /// as the way.
+    RevealControl(OnScreen& screen, const PictureView& area, ShowRunner& runner, QObject* parent);
 
     [[nodiscard]] RevealWay Way() const { return way_; }
     [[nodiscard]] bool Round() const { return round_; }
@@ -79,7 +81,8 @@ private:
     [[nodiscard]] const PictureWorker::Stage* Made(const std::filesystem::path& path,
                                                    const StageRecipe& recipe) const;
 
-    PictureView& area_;
+    OnScreen& screen_;
+    const PictureView& area_;
     ShowRunner& runner_;
     RevealWay way_ = RevealWay::Zoom;
     bool round_ = false;

@@ -11,7 +11,7 @@
 #include "show/show.h"
 #include "show/step_roles.h"
 
-class PictureView;
+class OnScreen;
 
 /// The quiz round's room: the host's switches for this run and the countdown the room sees.
 /// It draws the countdown and the question number in the corners of the room's picture, ends
@@ -20,8 +20,8 @@ class PictureView;
 class RoundControl : public QObject {
     Q_OBJECT
 public:
-    /// For `show` as drawn on `area`; everything off at first.
-    RoundControl(PictureView& area, const Show& show, QObject* parent);
+    /// For `show` as shown by `screen`; everything off at first.
+    RoundControl(OnScreen& screen, const Show& show, QObject* parent);
 
     [[nodiscard]] const RoundSwitches& Switches() const { return switches_; }
     [[nodiscard]] const Countdown& Timer() const { return countdown_; }
@@ -70,7 +70,7 @@ private:
     void Show();
     void Tick();
 
-    PictureView& area_;
+    OnScreen& screen_;
     const ::Show& show_;
     RoundSwitches switches_;
     Countdown countdown_;

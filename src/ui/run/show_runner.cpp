@@ -18,13 +18,14 @@
 #include "show/stepper.h"
 #include "windows/guarded.h"
 
-ShowRunner::ShowRunner(PictureView& area)
-    : area_(area),
+ShowRunner::ShowRunner(OnScreen& screen, PictureView& area)
+    : screen_(screen),
+      area_(area),
       // Told on the worker; the news is handled on this object's thread. Posted by name, so
       // that nothing the worker makes is read here (the event is Qt's own).
       worker_([this] { QMetaObject::invokeMethod(this, "OnWorkerNews", Qt::QueuedConnection); }) {
     ahead_ = new DecodeAhead(
-        worker_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
+        worker_, screen_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
 }
 
 ShowRunner::~ShowRunner() = default;
@@ -112,7 +113,7 @@ StageRecipe ShowRunner::StageWithStep(std::int32_t step, const std::filesystem::
 void ShowRunner::PressAhead() {
     DropPressAhead();
     // A click that only unblanks, or comes while a step is being read, does not step.
-    if (area_.blank() != PictureView::Blank::None) return;
+    if (screen_.blank() != PictureView::Blank::None) return;
     // Nor does one that shows the next stage.
     if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return;
     DropStaleStep();
@@ -197,14 +198,14 @@ void ShowRunner::OnWorkerNews() {
 }
 
 bool ShowRunner::Unblank() {
-    if (area_.blank() == PictureView::Blank::None) return false;
-    area_.SetBlank(PictureView::Blank::None);
+    if (screen_.blank() == PictureView::Blank::None) return false;
+    screen_.SetBlank(PictureView::Blank::None);
     return true;
 }
 
 void ShowRunner::ToggleBlank(PictureView::Blank blank) {
     // Another blank key switches to its colour; the same one again shows the picture.
-    area_.SetBlank(area_.blank() == blank ? PictureView::Blank::None : blank);
+    screen_.SetBlank(screen_.blank() == blank ? PictureView::Blank::None : blank);
 }
 
 void ShowRunner::ShowChanged() {
@@ -226,20 +227,20 @@ void ShowRunner::Stop() {
 }
 
 void ShowRunner::DrawCard(const std::u16string& text) {
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
     // Made at the area's logical size, in device pixels on a HiDPI screen.
     const QImage card =
         MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
-    area_.SetPicture(MakeShownImage(card));
+    screen_.SetPicture(MakeShownImage(card));
     emit drawn(drawing_, {});
 }
 
 void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     // The old picture goes first, so that two are never held at once; a failed load would
     // empty the area anyway.
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
     if (!stepLoad_ || stepLoad_->path != path) {
@@ -250,7 +251,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     }
     PictureWorker::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
     if (load.failure) std::rethrow_exception(load.failure);
-    area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
+    screen_.SetPicture(MakeShownJpeg(std::move(load.picture)));
     ahead_->Shown(path);
     shownNote_ = std::move(load.note);
     if (stageSteps_ != nullptr && !load.zoomStage.isNull())
@@ -262,7 +263,7 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
 }
 
 void ShowRunner::ClearPicture() {
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
     emit drawn(drawing_, {});

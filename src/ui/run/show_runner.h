@@ -13,6 +13,7 @@
 
 #include "picture/picture_worker.h"
 #include "picture/stage_recipe.h"
+#include "run/on_screen.h"
 #include "show/display.h"
 #include "show/show.h"
 #include "windows/picture_view.h"
@@ -42,8 +43,8 @@ public:
         virtual void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) = 0;
     };
 
-    /// A runner with no show running, drawing on `area`.
-    explicit ShowRunner(PictureView& area);
+    /// A runner with no show running, drawing on `screen` as `area` paints it.
+    ShowRunner(OnScreen& screen, PictureView& area);
     ~ShowRunner() override;
 
     /// Offers the forward and back steps to `steps` (may be null) first.
@@ -142,6 +143,7 @@ private:
     /// The worker's news, on this object's thread.
     Q_INVOKABLE void OnWorkerNews();
 
+    OnScreen& screen_;
     PictureView& area_;
     StageSteps* stageSteps_ = nullptr;
     // The step the stepper is drawing now.

@@ -42,11 +42,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Sorimbel"));
 
-    image1_ = new PictureView(this);
+    screen_ = new OnScreen(this);
+    image1_ = new PictureView(*screen_, this);
     setCentralWidget(image1_);
     cursor_ = new IdleCursor(*image1_);
     session_ = std::make_unique<ShowSession>(*this);
-    runner_ = std::make_unique<ShowRunner>(*image1_);
+    runner_ = std::make_unique<ShowRunner>(*screen_, *image1_);
     presenter_ = new PresenterControl(
         *this, *image1_, runner_->State(), runner_->Worker(), runner_->ShownNote(),
         [this](const QKeyEvent& event) { return PresentKeyPressed(event); }, [this] { return session_->Elapsed(); });
@@ -78,11 +79,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     // The quiz round: its corners on the room's picture follow every step, and the presenter
     // sees its countdown and the question.
-    round_ = new RoundControl(*image1_, runner_->State(), this);
+    round_ = new RoundControl(*screen_, runner_->State(), this);
     connect(runner_.get(), &ShowRunner::changed, round_, &RoundControl::Stepped);
     connect(round_, &RoundControl::changed, presenter_, &PresenterControl::Refresh);
     // Guess the picture: the room sees the stage; the host sees it and the whole picture.
-    reveal_ = new RevealControl(*image1_, *runner_, this);
+    reveal_ = new RevealControl(*screen_, *image1_, *runner_, this);
     connect(reveal_, &RevealControl::changed, presenter_, &PresenterControl::Refresh);
     connect(presenter_, &PresenterControl::pointChosen, reveal_,
             [this](QPointF point) { Guarded([&] { reveal_->SetPoint(point); }); });

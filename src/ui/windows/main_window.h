@@ -99,6 +99,7 @@ private:
     void RefreshKeyHelp();
     [[nodiscard]] bool KeyHelpOpen() const;
 
+    OnScreen* screen_ = nullptr;
     PictureView* image1_ = nullptr;
     IdleCursor* cursor_ = nullptr;
     QPointer<QWidget> form2_;
