@@ -98,7 +98,7 @@ public:
     double Click() {
         const auto start = Clock::now();
         QTest::mouseClick(image1_, Qt::LeftButton);
-        while (Form1().StepPending()) {
+        while (Form1().Controller().StepPending()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         image1_->repaint();
@@ -111,7 +111,7 @@ public:
             QCoreApplication::processEvents();
             // Asked for a moment after the step's paint, so looked up afresh each time.
             const fs::path* next = NextPicturePath(State());
-            if (next == nullptr || Form1().Worker().HasAheadFor(*next)) {
+            if (next == nullptr || Form1().Controller().Worker().HasAheadFor(*next)) {
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -143,8 +143,8 @@ void ClickToPixels(Windows& windows, const fs::path& dir) {
         std::vector<double> cold[2], cold_ratio[2];
         for (int pair = 0; pair < c.pairs; ++pair) {
             const int policy = pair % 2;
-            windows.Form1().Worker().SetWhenBusy(policy == 0 ? PictureWorker::WhenBusy::Wait
-                                                             : PictureWorker::WhenBusy::DecodeHere);
+            windows.Form1().Controller().Worker().SetWhenBusy(policy == 0 ? PictureWorker::WhenBusy::Wait
+                                                                          : PictureWorker::WhenBusy::DecodeHere);
             windows.WaitForPrefetch();
             const double prefetched = windows.Click();
             // Clicked again at once: the event loop has just handed the worker this file.
@@ -173,7 +173,7 @@ void ClickToPixels(Windows& windows, const fs::path& dir) {
         print("prefetched", warm, warm_ratio);
         print("cold, wait", cold[0], cold_ratio[0]);
         print("cold, here", cold[1], cold_ratio[1]);
-        windows.Form1().Worker().SetWhenBusy(PictureWorker::WhenBusy::Wait);
+        windows.Form1().Controller().Worker().SetWhenBusy(PictureWorker::WhenBusy::Wait);
         while (windows.State().ShowRunning) {
             (void)windows.Click();
         }

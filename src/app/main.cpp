@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "picture/heap_reuse.h"
+#include "picture/picture_worker.h"
 #include "show/key_source.h"
 #include "windows/folder_dialog.h"
 #include "windows/forms.h"
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     Forms forms = CreateForms(MakeClockKeySource());
     forms.Form1->show();
     const int status = QApplication::exec();
-    if (forms.Form1->Worker().Busy()) {
+    if (forms.Form1->Controller().Worker().Busy()) {
         // A worker still in a read (a hung share) would run on under the destructors of
         // everything it uses: leave at once, nothing is left to save.
         std::fflush(nullptr);

@@ -23,10 +23,11 @@ while read -r key; do
   case $key in
     Period) word=. ;;
     Escape) word=Esc ;;
+    [0-9]) word=Digits ;;
     *) word=$key ;;
   esac
   grep -qF -- "$word" <<<"$keys" || { echo "FAIL: the page's KEYS lack $word (Qt::Key_$key)" >&2; failures=$((failures + 1)); }
-done < <(grep -o 'case Qt::Key_[A-Za-z0-9]*' "$src/src/ui/keys/present_keys.cpp" | sed 's/.*Key_//')
+done < <(grep -o '{Qt::Key_[A-Za-z0-9]*' "$src/src/ui/keys/commands.cpp" | sed 's/.*Key_//' | sort -u)
 grep -qF "Shift+F5" <<<"$keys" || { echo "FAIL: the page's KEYS lack Shift+F5" >&2; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"

@@ -74,8 +74,9 @@ protected:
     /// Waits until the worker holds the next picture decoded for the area as it is now.
     void WaitForDecodeAtThisSize() {
         const fs::path next = *NextPicturePath(ShowState());
-        ASSERT_TRUE(Eventually([&] { return Form1().Worker().ReadyImageFor(next).size() == Target(); }))
-            << "decoded at " << Form1().Worker().ReadyImageFor(next).width() << " wide for " << Target().width();
+        ASSERT_TRUE(Eventually([&] { return Form1().Controller().Worker().ReadyImageFor(next).size() == Target(); }))
+            << "decoded at " << Form1().Controller().Worker().ReadyImageFor(next).width() << " wide for "
+            << Target().width();
     }
 
     void Resize() {
@@ -107,7 +108,7 @@ TEST_P(AreaChangeTest, TheFirstPaintOfTheNextPictureIsAFreshDecodeAtTheNewSize) 
     }
     // Decoded for the designed size first, as a fresh show does.
     WaitForDecodeAtThisSize();
-    const std::uint64_t taken = Form1().Worker().TakenCount();
+    const std::uint64_t taken = Form1().Controller().Worker().TakenCount();
 
     switch (change) {
     case Change::ResizeOnStartCard:
@@ -129,12 +130,13 @@ TEST_P(AreaChangeTest, TheFirstPaintOfTheNextPictureIsAFreshDecodeAtTheNewSize) 
     if (change == Change::ClickRightAfterResize) {
         // Cold: the step's load on the worker either took the decode asked for at the new size
         // or, having started first, made that very decode itself.
-        EXPECT_LE(Form1().Worker().TakenCount(), taken + 1);
+        EXPECT_LE(Form1().Controller().Worker().TakenCount(), taken + 1);
         return;
     }
     // The step took the worker's decode rather than make its own (after the larger decode of
     // the picture that was on screen while it was resized).
-    EXPECT_EQ(Form1().Worker().TakenCount(), taken + (change == Change::ResizeWithAPictureShown ? 2 : 1));
+    EXPECT_EQ(Form1().Controller().Worker().TakenCount(),
+              taken + (change == Change::ResizeWithAPictureShown ? 2 : 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, AreaChangeTest,

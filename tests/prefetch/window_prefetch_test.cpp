@@ -44,14 +44,14 @@ protected:
     /// Waits until the worker has decoded the next step's picture.
     void WaitForPrefetch() {
         const fs::path next = Next();
-        ASSERT_TRUE(Eventually([&] { return Form1().Worker().HasAheadFor(next); }));
+        ASSERT_TRUE(Eventually([&] { return Form1().Controller().Worker().HasAheadFor(next); }));
     }
 
     [[nodiscard]] QColor ColourOf(const fs::path& path) {
         return kColours[std::stoi(path.stem().string().substr(1))];
     }
 
-    [[nodiscard]] std::uint64_t Taken() { return Form1().Worker().TakenCount(); }
+    [[nodiscard]] std::uint64_t Taken() { return Form1().Controller().Worker().TakenCount(); }
 };
 
 TEST_F(WindowPrefetchTest, EachStepShowsThePictureDecodedAheadForIt) {
@@ -76,13 +76,13 @@ TEST_F(WindowPrefetchTest, AClickStepsAsTheButtonComesUpWithThePictureReadWhileI
     const QColor expected = ColourOf(Next());
     QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
     // The worker takes the decode made ahead for the step while the button is down.
-    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Worker().Busy(); }));
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Controller().Worker().Busy(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(ShowState().SlidePos, 0) << "a press alone steps nothing";
 
     QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, kCentre);
     // Stepped within the release itself: nothing is left to wait for.
-    EXPECT_FALSE(Form1().StepPending());
+    EXPECT_FALSE(Form1().Controller().StepPending());
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(Near(QColor(Image1().PaintedImage().pixel(Image1().PaintedImage().rect().center())), expected));
     EXPECT_TRUE(recorder_.reports.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead) {
     WaitForPrefetch();
     const fs::path next = Next();
     QTest::mousePress(&Image1(), Qt::LeftButton, {}, kCentre);
-    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Worker().Busy(); }));
+    ASSERT_TRUE(Eventually([&] { return Taken() == 1 && !Form1().Controller().Worker().Busy(); }));
     // Let go off the area: no click.
     QTest::mouseRelease(&Image1(), Qt::LeftButton, {}, QPoint(-10, -10));
     EXPECT_EQ(ShowState().SlidePos, 0);
@@ -101,7 +101,7 @@ TEST_F(WindowPrefetchTest, APressThatEndsInNoClickLetsGoOfWhatItRead) {
     // The file changes before the click that does come: the press's read must not stand in
     // for it, and the decode made ahead is made again.
     WriteSolidJpeg(next, QSize(800, 500), QColor(240, 240, 40));
-    ASSERT_TRUE(Eventually([&] { return Form1().Worker().HasAheadFor(next); }));
+    ASSERT_TRUE(Eventually([&] { return Form1().Controller().Worker().HasAheadFor(next); }));
     ClickImage1();
     EXPECT_EQ(ShowState().SlidePos, 1);
     EXPECT_TRUE(Near(QColor(Shot().pixel(kCentre)), QColor(240, 240, 40)));
@@ -187,8 +187,10 @@ TEST_F(WindowPrefetchTest, AnAreaThatOutgrowsTheDecodeGetsALargerOneFromTheWorke
         EXPECT_TRUE(Near(QColor(Shot().pixel(Image1().width() / 2, Image1().height() / 2)), colour));
         if (c.replaced) {
             // Not this version of the file: its decode is not taken; the pixels at hand stay.
-            ASSERT_TRUE(Eventually(
-                [&] { return !Form1().Worker().HasAheadFor(shown) && Form1().Worker().HasAheadFor(Next()); }));
+            ASSERT_TRUE(Eventually([&] {
+                return !Form1().Controller().Worker().HasAheadFor(shown) &&
+                       Form1().Controller().Worker().HasAheadFor(Next());
+            }));
             EXPECT_EQ(Taken(), taken);
         } else {
             ASSERT_TRUE(Eventually([&] { return Taken() == taken + 1; }));

@@ -29,11 +29,11 @@ protected:
     }
     void OpenView() {
         QTest::keyClick(&Form1(), Qt::Key_P);
-        ASSERT_NE(Form1().Presenter(), nullptr);
-        ASSERT_TRUE(Eventually([this] { return Form1().Presenter()->isVisible(); }));
+        ASSERT_NE(Form1().Controller().Presenter(), nullptr);
+        ASSERT_TRUE(Eventually([this] { return Form1().Controller().Presenter()->isVisible(); }));
     }
-    KeyHelp& ViewHelp() { return Form1().Presenter()->Help(); }
-    KeyHelp& RoomHelp() { return Form1().RoomHelp(); }
+    KeyHelp& ViewHelp() { return Form1().Controller().Presenter()->Help(); }
+    KeyHelp& RoomHelp() { return Form1().Controller().RoomHelp(); }
     /// The state its line for `keys` tells.
     static QString StateOf(const KeyHelp& help, const QString& keys) {
         for (const KeyHelpRow& row : help.Rows())
@@ -48,13 +48,13 @@ TEST_F(KeyHelpTest, OpensInTheViewWithTheSwitchesAsTheyAreAndFollowsThem) {
     OpenView();
     QTest::keyClick(&Form1(), Qt::Key_N);
     QTest::keyClick(&Form1(), Qt::Key_Plus);
-    QTest::keyClick(Form1().Presenter(), Qt::Key_Question, Qt::ShiftModifier);
+    QTest::keyClick(Form1().Controller().Presenter(), Qt::Key_Question, Qt::ShiftModifier);
     ASSERT_TRUE(ViewHelp().IsOpen());
     EXPECT_TRUE(ViewHelp().isVisible());
-    EXPECT_EQ(ViewHelp().geometry(), Form1().Presenter()->rect());
+    EXPECT_EQ(ViewHelp().geometry(), Form1().Controller().Presenter()->rect());
     EXPECT_FALSE(RoomHelp().isVisible()) << "the room sees nothing of it while the view is in sight";
     // Its plate darkens the whole view, the light column beside the pictures too.
-    const QImage view = Form1().Presenter()->grab().toImage();
+    const QImage view = Form1().Controller().Presenter()->grab().toImage();
     for (const QPoint at : {QPoint(view.width() - 5, view.height() - 5), QPoint(5, 5)})
         EXPECT_LT(qGray(view.pixel(at)), 80) << at.x() << "," << at.y();
     EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("N")), QStringLiteral("オン"));
@@ -72,7 +72,7 @@ TEST_F(KeyHelpTest, OpensInTheViewWithTheSwitchesAsTheyAreAndFollowsThem) {
     EXPECT_FALSE(ViewHelp().isVisible());
     QTest::keyClick(&Form1(), Qt::Key_F1);
     EXPECT_TRUE(ViewHelp().IsOpen());
-    QTest::keyClick(Form1().Presenter(), Qt::Key_F1);
+    QTest::keyClick(Form1().Controller().Presenter(), Qt::Key_F1);
     EXPECT_FALSE(ViewHelp().IsOpen());
 }
 
@@ -114,7 +114,7 @@ TEST_F(KeyHelpTest, MovesWithThePresenterViewAsPOpensAndClosesIt) {
     EXPECT_FALSE(RoomHelp().isVisible());
     EXPECT_EQ(StateOf(ViewHelp(), QStringLiteral("P")), QStringLiteral("オン"));
     QTest::keyClick(&Form1(), Qt::Key_P);
-    ASSERT_TRUE(Eventually([this] { return !Form1().Presenter()->isVisible(); }));
+    ASSERT_TRUE(Eventually([this] { return !Form1().Controller().Presenter()->isVisible(); }));
     EXPECT_TRUE(RoomHelp().IsOpen());
     EXPECT_FALSE(ViewHelp().IsOpen());
     EXPECT_EQ(StateOf(RoomHelp(), QStringLiteral("P")), QStringLiteral("オフ"));
@@ -125,7 +125,8 @@ TEST_F(KeyHelpTest, DoesNothingOnTheOneScreenInFullScreenWithTheViewOutOfSight) 
     OpenView();
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     QTest::keyClick(&Form1(), Qt::Key_F5);
-    ASSERT_TRUE(Eventually([this] { return Form1().isFullScreen() && !Form1().Presenter()->isVisible(); }));
+    ASSERT_TRUE(
+        Eventually([this] { return Form1().isFullScreen() && !Form1().Controller().Presenter()->isVisible(); }));
     QTest::qWait(50);
     const QImage before = Form1().grab().toImage();
     for (const Qt::Key key : {Qt::Key_Question, Qt::Key_F1}) {

@@ -40,16 +40,16 @@ protected:
         ASSERT_TRUE(ShowState().ShowRunning);
         QTest::keyClick(&Form1(), Qt::Key_P);
         WaitForStep();
-        ASSERT_NE(Form1().Presenter(), nullptr);
+        ASSERT_NE(Form1().Controller().Presenter(), nullptr);
         ASSERT_TRUE(View().isVisible());
         ClickImage1();
     }
-    PresenterWindow& View() { return *Form1().Presenter(); }
+    PresenterWindow& View() { return *Form1().Controller().Presenter(); }
     PresenterOverview& Overview() { return View().Overview(); }
     /// A key pressed in the presenter view.
     void Key(Qt::Key key) { QTest::keyClick(&View(), key); }
     void WaitForJump() {
-        ASSERT_TRUE(Eventually([this] { return !Form1().StepPending(); }));
+        ASSERT_TRUE(Eventually([this] { return !Form1().Controller().StepPending(); }));
         QApplication::processEvents();
     }
     QColor ColourOfStep(int step) {
@@ -274,13 +274,33 @@ TEST_F(OverviewTest, ThumbnailsAreMadeAgainWhenTheTilesGrowAndNeverWhenTheyShrin
     EXPECT_TRUE(recorder_.reports.isEmpty()) << recorder_.reports.join(QStringLiteral("; ")).toStdString();
 }
 
-TEST_F(OverviewTest, TheRoomsWindowAndAViewOutOfSightTakeNoneOfItsKeys) {
+TEST_F(OverviewTest, ThePicturesWindowReachesTheViewInSightAndAViewOutOfSightTakesNone) {
     StartAndOpen(6, false);
-    for (const Qt::Key key : {Qt::Key_G, Qt::Key_Tab, Qt::Key_3}) QTest::keyClick(&Form1(), key);
-    QTest::qWait(50);
+    // Where the keyboard is makes no difference while the view is in sight: the remote's
+    // window opens and walks the overview, and types a question's number.
+    QTest::keyClick(&Form1(), Qt::Key_G);
+    ASSERT_TRUE(Overview().IsOpen());
+    QTest::keyClick(&Form1(), Qt::Key_Right);
+    EXPECT_EQ(Overview().Highlight(), 1);
+    EXPECT_EQ(ShowState().SlidePos, 1) << "the arrow walked the overview, not the show";
+    QTest::keyClick(&Form1(), Qt::Key_Tab);
     EXPECT_FALSE(Overview().IsOpen());
+    QTest::keyClick(&Form1(), Qt::Key_3);
+    EXPECT_EQ(View().Digits(), QStringLiteral("3"));
+    QTest::keyClick(&Form1(), Qt::Key_Enter);
+    WaitForJump();
     EXPECT_TRUE(View().Digits().isEmpty());
-    EXPECT_EQ(ShowState().SlidePos, 1);
+    EXPECT_EQ(ShowState().SlidePos, 3);
+    EXPECT_TRUE(Eventually([this] { return Near(Centre(Shot()), ColourOfStep(2)); }));
+    EXPECT_FALSE(RoomShowsTheOverview());
+    QTest::keyClick(&Form1(), Qt::Key_Left);
+    WaitForJump();
+    ASSERT_EQ(ShowState().SlidePos, 2);
+    ASSERT_TRUE(Eventually([this] { return Near(Centre(Shot()), ColourOfStep(1)); }));
+    QTest::keyClick(&Form1(), Qt::Key_Left);
+    WaitForJump();
+    ASSERT_EQ(ShowState().SlidePos, 1);
+    ASSERT_TRUE(Eventually([this] { return Near(Centre(Shot()), ColourOfStep(0)); }));
 
     // Open in the view, then the room goes full screen on the one screen: the view makes way
     // and takes its overview and digits with it.

@@ -36,14 +36,14 @@ protected:
         ASSERT_TRUE(ShowState().ShowRunning);
         QTest::keyClick(&Form1(), Qt::Key_P);
         WaitForStep();
-        ASSERT_NE(Form1().Presenter(), nullptr);
+        ASSERT_NE(Form1().Controller().Presenter(), nullptr);
         ASSERT_TRUE(Presenter().isVisible());
     }
     static void WritePictures(const fs::path& folder, int count) {
         for (int i = 0; i < count; ++i)
             WriteSolidJpeg(folder / ("p" + std::to_string(i) + ".jpg"), {400, 300}, kColours[i]);
     }
-    PresenterWindow& Presenter() { return *Form1().Presenter(); }
+    PresenterWindow& Presenter() { return *Form1().Controller().Presenter(); }
     QLabel& Label(const char* name) {
         auto* label = Presenter().findChild<QLabel*>(QString::fromLatin1(name));
         EXPECT_NE(label, nullptr) << name;
@@ -81,7 +81,7 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
 
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        const std::uint64_t taken = Form1().Worker().TakenCount();
+        const std::uint64_t taken = Form1().Controller().Worker().TakenCount();
         ClickImage1();
         // Told by the step itself, not by a later paint (looking at the room repaints it).
         EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
@@ -89,7 +89,7 @@ TEST_F(PresenterTest, FollowsStepsBackStepsRestartsAndRescans) {
         EXPECT_TRUE(Near(SampleOf(Label("PresenterNow")), ColourOfStep(step)));
         EXPECT_EQ(Position(), QStringLiteral("%1 / 3").arg(step + 1));
         // The step still got the decode made ahead: showing it to the presenter took nothing.
-        EXPECT_EQ(Form1().Worker().TakenCount(), taken + 1);
+        EXPECT_EQ(Form1().Controller().Worker().TakenCount(), taken + 1);
         if (step < 2) ExpectNext(step + 1);
     }
     EXPECT_EQ(Label("PresenterNext").text(), QStringLiteral("終わりました"));

@@ -16,6 +16,7 @@
 #include "picture/picture_worker.h"
 #include "presenter/presenter_window.h"
 #include "quiz/reveal_control.h"
+#include "quiz/reveal_names.h"
 #include "show/step_roles.h"
 #include "ui_fixture.h"
 #include "windows/main_window.h"
@@ -72,7 +73,7 @@ protected:
         Click(Button(2));
         ASSERT_TRUE(ShowState().ShowRunning);
     }
-    RevealControl& Reveals() { return Form1().Reveals(); }
+    RevealControl& Reveals() { return Form1().Controller().Reveals(); }
     /// The stage the room sees is unlike the whole picture.
     [[nodiscard]] bool Covered(const QImage& painted) { return MeanDifference(painted, Image1().WholeImage()) > 12; }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -105,9 +106,9 @@ private:
 TEST_F(RevealTest, ARoundShowsEveryQuestionCoveredFromItsFirstFrameAndStageByStageThenTheShowGoesOn) {
     Start(5, true, true);  // a title and two pairs
     Key(Qt::Key_R, Qt::ShiftModifier);
-    ASSERT_TRUE(Reveals().Round());
+    ASSERT_TRUE(Reveals().RoundOn());
     for (const RevealWay way : {RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks, RevealWay::Blur}) {
-        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        SCOPED_TRACE(RevealWayName(way).toStdString());
         Reveals().SetWay(way);
         ClickImage1();  // the title: never covered
         ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).kind, StepRole::Kind::Title);
@@ -161,7 +162,7 @@ TEST_F(RevealTest, NoFrameShowsACoveredQuestionWholeWhateverTheHostDoesOnTheWay)
     Reveals().SetWay(RevealWay::Tiles);
     Key(Qt::Key_R, Qt::ShiftModifier);
     Key(Qt::Key_P);
-    PresenterWindow* view = Form1().Presenter();
+    PresenterWindow* view = Form1().Controller().Presenter();
     ASSERT_NE(view, nullptr);
     // Every frame the room's area paints while a reveal is short of whole.
     int looked = 0;
@@ -194,7 +195,7 @@ TEST_F(RevealTest, NoFrameShowsACoveredQuestionWholeWhateverTheHostDoesOnTheWay)
     // A jump to the second question from the presenter view.
     QTest::keyClick(view, Qt::Key_2);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(Eventually([this] { return !Form1().StepPending(); }));
+    ASSERT_TRUE(Eventually([this] { return !Form1().Controller().StepPending(); }));
     QApplication::processEvents();
     ASSERT_EQ(RoleOf(ShowState(), ShowState().SlidePos - 1).number, 2);
     ASSERT_TRUE(Reveals().Current().has_value());
@@ -208,7 +209,7 @@ TEST_F(RevealTest, NoFrameShowsACoveredQuestionWholeWhateverTheHostDoesOnTheWay)
 TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
     Start(4, false, false);
     Key(Qt::Key_R, Qt::ShiftModifier);
-    PictureWorker& worker = Form1().Worker();
+    PictureWorker& worker = Form1().Controller().Worker();
     // The decode ahead starts a moment after a step's paint, and a stage is asked for once its
     // news is in: settled means all of that has come and gone.
     auto settled = [&] {
@@ -221,7 +222,7 @@ TEST_F(RevealTest, EveryStageOfARoundIsMadeOnTheWorkerBeforeItsClick) {
         return true;
     };
     for (const RevealWay way : {RevealWay::Blur, RevealWay::Zoom, RevealWay::Tiles, RevealWay::Blocks}) {
-        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        SCOPED_TRACE(RevealWayName(way).toStdString());
         Reveals().SetWay(way);
         // The next question's first stage is made from its decode ahead, before the click.
         ASSERT_TRUE(settled());
@@ -246,9 +247,9 @@ TEST_F(RevealTest, AZoomNotMadeAheadComesSharpWithItsStepFromTheFirstFrame) {
     Reveals().SetWay(RevealWay::Zoom);
     Key(Qt::Key_R, Qt::ShiftModifier);
     Key(Qt::Key_P);
-    PresenterWindow* view = Form1().Presenter();
+    PresenterWindow* view = Form1().Controller().Presenter();
     ASSERT_NE(view, nullptr);
-    PictureWorker& worker = Form1().Worker();
+    PictureWorker& worker = Form1().Controller().Worker();
     ASSERT_TRUE(Eventually([&] { return !worker.Busy() && !worker.StagesToCome() && !worker.AheadToCome(); }));
     // Only the next question's first stage is made ahead: a jump to the fourth, and back to
     // the second, find none, and the step's own read makes it.
@@ -256,7 +257,7 @@ TEST_F(RevealTest, AZoomNotMadeAheadComesSharpWithItsStepFromTheFirstFrame) {
     for (const Qt::Key number : {Qt::Key_4, Qt::Key_2}) {
         QTest::keyClick(view, number);
         QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_TRUE(Eventually([this] { return !Form1().StepPending(); }));
+        ASSERT_TRUE(Eventually([this] { return !Form1().Controller().StepPending(); }));
         QApplication::processEvents();
         ASSERT_TRUE(Reveals().Current().has_value());
         EXPECT_EQ(Image1().Cover().factor, 8);
@@ -267,12 +268,12 @@ TEST_F(RevealTest, AZoomNotMadeAheadComesSharpWithItsStepFromTheFirstFrame) {
 TEST_F(RevealTest, TheWorkerStartsOnTheNextStageOnlyOnceTheStageClickedToIsPainted) {
     Start(2, false, false);
     ClickImage1();
-    PictureWorker& worker = Form1().Worker();
+    PictureWorker& worker = Form1().Controller().Worker();
     auto idle = [&] { return !worker.Busy() && !worker.StagesToCome() && !worker.AheadToCome(); };
     // The zoom's next stage is a decode from the file, the blur's a pass over the fit: either
     // would take a processor from the click's own paint and the display server drawing it.
     for (const RevealWay way : {RevealWay::Zoom, RevealWay::Blur}) {
-        SCOPED_TRACE(RevealControl::WayName(way).toStdString());
+        SCOPED_TRACE(RevealWayName(way).toStdString());
         Reveals().SetWay(way);
         Key(Qt::Key_R);
         QTest::qWait(60);
@@ -311,7 +312,7 @@ TEST_F(RevealTest, BackGoesThroughTheStagesAndRShowsThePictureWholeOrCoversItAga
     ClickImage1();
     ClickImage1();
     EXPECT_EQ(Reveals().Current()->stage, 3);
-    EXPECT_EQ(Reveals().Face(), QStringLiteral("モザイク 3 / 6"));
+    EXPECT_EQ(Reveals().StageName(), QStringLiteral("モザイク 3 / 6"));
     Key(Qt::Key_Left);
     EXPECT_EQ(Reveals().Current()->stage, 2);
     Key(Qt::Key_Left);
@@ -366,15 +367,16 @@ TEST_F(RevealTest, TheZoomIsDecodedSharpFromTheFileNotEnlargedFromTheFit) {
 
     // The host's pane: the whole picture with the part shown marked, and the stage.
     Key(Qt::Key_P);
-    ASSERT_NE(Form1().Presenter(), nullptr);
+    ASSERT_NE(Form1().Controller().Presenter(), nullptr);
     EXPECT_FALSE(Reveals().HostImage({480, 360}).isNull());
     EXPECT_TRUE(Eventually([&] {
-        const auto* question = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterQuestion"));
+        const auto* question =
+            Form1().Controller().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterQuestion"));
         return question != nullptr && question->text().contains(QStringLiteral("ズーム 1 / 4"));
     }));
 
     // Before the first step the host may choose the point on the whole picture.
-    auto* next = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterNext"));
+    auto* next = Form1().Controller().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterNext"));
     ASSERT_NE(next, nullptr);
     const QSize host = Reveals().HostImage({960, 720}).size();
     const FitRect fit = FitPicture(host.width(), host.height(), next->width(), next->height());
@@ -392,8 +394,8 @@ TEST_F(RevealTest, TheZoomIsDecodedSharpFromTheFileNotEnlargedFromTheFit) {
     Key(Qt::Key_R);
     ASSERT_TRUE(Reveals().Current()->Whole());
     ASSERT_TRUE(Eventually([&] {
-        return !Form1().Worker().ReadyImageFor(Dir() / "p1.jpg").isNull() ||
-               !Form1().Worker().ReadyImageFor(Dir() / "p0.jpg").isNull();
+        return !Form1().Controller().Worker().ReadyImageFor(Dir() / "p1.jpg").isNull() ||
+               !Form1().Controller().Worker().ReadyImageFor(Dir() / "p0.jpg").isNull();
     }));
     Reveals().SetPoint(QPointF(0.9, 0.1));
     ClickImage1();

@@ -62,7 +62,7 @@ protected:
         Click(Button(2));
         ASSERT_TRUE(ShowState().ShowRunning);
     }
-    RoundControl& Round() { return Form1().Round(); }
+    RoundControl& Round() { return Form1().Controller().Round(); }
     State CountdownState() { return Round().Timer().StateAt(now_); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&Form1(), key, modifiers);
@@ -302,9 +302,9 @@ TEST_F(QuizRound, WithEverySwitchOffTheRoomSeesTheShowAsBefore) {
 TEST_F(QuizRound, ThePresenterSeesTheCountdownTheQuestionAndTheRoomsCorners) {
     StartShow(4, true);
     Key(Qt::Key_P);
-    ASSERT_NE(Form1().Presenter(), nullptr);
+    ASSERT_NE(Form1().Controller().Presenter(), nullptr);
     auto label = [this](const char* name) {
-        auto* found = Form1().Presenter()->findChild<QLabel*>(QString::fromLatin1(name));
+        auto* found = Form1().Controller().Presenter()->findChild<QLabel*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found != nullptr ? found->text() : QString();
     };
@@ -325,7 +325,7 @@ TEST_F(QuizRound, ThePresenterSeesTheCountdownTheQuestionAndTheRoomsCorners) {
     // Red in its last seconds, as in the room.
     Pass(34s);
     ASSERT_TRUE(Eventually([&] { return label("PresenterCountdown") == QStringLiteral("残り 5"); }));
-    auto* countdown = Form1().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterCountdown"));
+    auto* countdown = Form1().Controller().Presenter()->findChild<QLabel*>(QStringLiteral("PresenterCountdown"));
     EXPECT_EQ(countdown->palette().color(QPalette::WindowText), QColor(220, 30, 30));
     // Its answer carries the same number.
     ClickImage1();

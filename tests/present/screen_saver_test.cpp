@@ -88,24 +88,25 @@ TEST_F(ScreenSaverTest, HeldFromTheStartCardToTheEndCardAndAfreshOnEachStart) {
     StandIn stand_in;
     PrepareShow();
     Click(Button(2));
-    ASSERT_TRUE(Eventually([&] { return Form1().ScreenSaver().Granted(); }));
+    ASSERT_TRUE(Eventually([&] { return Form1().Controller().ScreenSaver().Granted(); }));
     EXPECT_EQ(stand_in.Calls(), QStringList{Inhibited(41)});
     ClickImage1();
     ClickImage1();
     ASSERT_TRUE(ShowState().ShowRunning);
     ClickImage1();
     ASSERT_FALSE(ShowState().ShowRunning);
-    EXPECT_FALSE(Form1().ScreenSaver().Granted());
+    EXPECT_FALSE(Form1().Controller().ScreenSaver().Granted());
     ASSERT_TRUE(Eventually([&] { return stand_in.Calls().size() == 2; }));
     EXPECT_EQ(stand_in.Calls(), (QStringList{Inhibited(41), Released(41)}));
 
     // A new show, then a restart in the middle of it from the menu's 設定.
     Click(Button(2));
-    ASSERT_TRUE(Eventually([&] { return Form1().ScreenSaver().Granted(); }));
+    ASSERT_TRUE(Eventually([&] { return Form1().Controller().ScreenSaver().Granted(); }));
     ClickImage1();
     MenuAction("Action1").trigger();
     Click(Button(2));
-    ASSERT_TRUE(Eventually([&] { return stand_in.Calls().size() == 5 && Form1().ScreenSaver().Granted(); }));
+    ASSERT_TRUE(
+        Eventually([&] { return stand_in.Calls().size() == 5 && Form1().Controller().ScreenSaver().Granted(); }));
     // Steps and going back ask nothing of the session.
     ClickImage1();
     QTest::keyClick(&Form1(), Qt::Key_Left);
@@ -113,7 +114,7 @@ TEST_F(ScreenSaverTest, HeldFromTheStartCardToTheEndCardAndAfreshOnEachStart) {
 
     // Leaving the program lets the screen blank again.
     Form1().close();
-    EXPECT_FALSE(Form1().ScreenSaver().Granted());
+    EXPECT_FALSE(Form1().Controller().ScreenSaver().Granted());
     ASSERT_TRUE(Eventually([&] { return stand_in.Calls().size() == 6; }));
     EXPECT_EQ(stand_in.Calls(),
               (QStringList{Inhibited(41), Released(41), Inhibited(42), Released(42), Inhibited(43), Released(43)}));
@@ -126,7 +127,7 @@ TEST_F(ScreenSaverTest, WithoutTheServiceTheShowRunsAndNothingIsSaid) {
     RunToTheEndCard();
     EXPECT_EQ(ShowState().SlidePos, 2);
     QTest::qWait(100);
-    EXPECT_FALSE(Form1().ScreenSaver().Granted());
+    EXPECT_FALSE(Form1().Controller().ScreenSaver().Granted());
     EXPECT_TRUE(recorder_.reports.isEmpty());
 }
 

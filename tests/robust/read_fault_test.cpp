@@ -240,10 +240,10 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds) {
         w.Start();
         ASSERT_TRUE(WaitUntil([&] { return OpensSinceFailReads() >= 1; })) << "never read ahead";
         if (c.from_open == 2) {
-            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Worker().HasAheadFor(entry_); }));
+            ASSERT_TRUE(WaitUntil([&] { return w.Form1().Controller().Worker().HasAheadFor(entry_); }));
         }
         QTest::mouseClick(&w.Image1(), Qt::LeftButton);
-        ASSERT_TRUE(w.Form1().StepPending());
+        ASSERT_TRUE(w.Form1().Controller().StepPending());
         const QImage start_card = w.Shot();
 
         // A host pressing again in impatience: nothing is skipped, nothing queued.
@@ -255,7 +255,7 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(w.Model().SlidePos, 0);
-        EXPECT_TRUE(w.Form1().StepPending());
+        EXPECT_TRUE(w.Form1().Controller().StepPending());
         EXPECT_EQ(w.Shot(), start_card) << "the area keeps what it shows";
 
         // Everything else answers, each from the event loop while the read is still held.
@@ -277,8 +277,9 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds) {
             {"F5", [&] { PostKey(w.Form1(), Qt::Key_F5); }, [&] { return w.Form1().isFullScreen(); }},
             {"Esc again", [&] { PostKey(w.Form1(), Qt::Key_Escape); }, [&] { return !w.Form1().isFullScreen(); }},
             {"P", [&] { PostKey(w.Form1(), Qt::Key_P); },
-             [&] { return w.Form1().Presenter() && w.Form1().Presenter()->isVisible(); }},
-            {"P again", [&] { PostKey(w.Form1(), Qt::Key_P); }, [&] { return !w.Form1().Presenter()->isVisible(); }},
+             [&] { return w.Form1().Controller().Presenter() && w.Form1().Controller().Presenter()->isVisible(); }},
+            {"P again", [&] { PostKey(w.Form1(), Qt::Key_P); },
+             [&] { return !w.Form1().Controller().Presenter()->isVisible(); }},
             {"the menu", [&] { Post(file, [&] { file.popup(QPoint(0, 0)); }); }, [&] { return file.isVisible(); }},
             {"the menu closed", [&] { Post(file, [&] { file.hide(); }); }, [&] { return !file.isVisible(); }},
             {"ツール", [&] { Post(tool, [&] { tool.trigger(); }); }, [&] { return w.Form2().isVisible(); }},
@@ -294,11 +295,11 @@ TEST_F(ReadFaultTest, AStepWhoseReadIsHeldWaitsAloneAndCompletesWhenItEnds) {
         std::sort(answer_ms.begin(), answer_ms.end());
         // A busy machine may delay one answer; a window waiting for the read answers none.
         EXPECT_LE(answer_ms[answer_ms.size() / 2], 100) << "median answer in ms";
-        EXPECT_TRUE(w.Form1().StepPending());
+        EXPECT_TRUE(w.Form1().Controller().StepPending());
         EXPECT_EQ(w.Model().SlidePos, 0);
 
         Gate(true);
-        ASSERT_TRUE(WaitUntil([&] { return !w.Form1().StepPending(); }, 10000)) << "never completed";
+        ASSERT_TRUE(WaitUntil([&] { return !w.Form1().Controller().StepPending(); }, 10000)) << "never completed";
         EXPECT_EQ(w.Model().SlidePos, 1) << "one step, however many presses";
         EXPECT_TRUE(LooksLikeThePicture(CentreOf(w.Shot())));
         EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
@@ -337,9 +338,9 @@ TEST_F(ReadFaultTest, AStepCompletesAsItWouldHaveWithoutWaiting) {
         w.Start();
         ASSERT_TRUE(WaitUntil([&] { return OpensSinceFailReads() >= 1; })) << "never read ahead";
         QTest::mouseClick(&w.Image1(), Qt::LeftButton);
-        EXPECT_TRUE(w.Form1().StepPending());
+        EXPECT_TRUE(w.Form1().Controller().StepPending());
         Gate(true);
-        ASSERT_TRUE(WaitUntil([&] { return !w.Form1().StepPending(); }, 10000)) << "never completed";
+        ASSERT_TRUE(WaitUntil([&] { return !w.Form1().Controller().StepPending(); }, 10000)) << "never completed";
         const QImage shot = w.Shot();
         EXPECT_EQ(w.Model().SlidePos, c.slide_pos);
         EXPECT_EQ(LooksLikeThePicture(CentreOf(shot)), c.shown);
@@ -363,13 +364,13 @@ TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow) {
     WindowsDriver w;
     StartAndLetItReadAhead(w);
     QTest::mouseClick(&w.Image1(), Qt::LeftButton);
-    ASSERT_TRUE(w.Form1().StepPending());
+    ASSERT_TRUE(w.Form1().Controller().StepPending());
 
     // Another folder, a new show: its steps go on while the old read is still held.
     w.Scan(other.path());
     ASSERT_EQ(w.Model().SlideCount, 2);
     w.Start();
-    EXPECT_FALSE(w.Form1().StepPending());
+    EXPECT_FALSE(w.Form1().Controller().StepPending());
     QColor seen[2];
     for (int step = 0; step < 2; ++step) {
         w.ClickImage1();
@@ -383,11 +384,11 @@ TEST_F(ReadFaultTest, AHeldReadHoldsOnlyItsOwnShow) {
                    std::abs(c.blue() - rgb.b) < 40;
         })) << c.name().toStdString();
     }
-    EXPECT_GE(w.Form1().Worker().WorkerCount(), 2) << "the held worker was not left to itself";
+    EXPECT_GE(w.Form1().Controller().Worker().WorkerCount(), 2) << "the held worker was not left to itself";
 
     // The old read ending lands nowhere.
     Gate(true);
-    EXPECT_TRUE(WaitUntil([&] { return w.Form1().Worker().WorkerCount() == 1; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return w.Form1().Controller().Worker().WorkerCount() == 1; }, 10000));
     EXPECT_EQ(w.Model().SlidePos, 2);
     EXPECT_EQ(CentreOf(w.Shot()), seen[1]);
     EXPECT_TRUE(w.Reports().isEmpty()) << w.Reports().join(u'\n').toStdString();
@@ -401,7 +402,7 @@ TEST_F(ReadFaultTest, TheWindowsCloseAndGoWhileAReadIsHeld) {
         WindowsDriver w;
         StartAndLetItReadAhead(w);
         QTest::mouseClick(&w.Image1(), Qt::LeftButton);
-        ASSERT_TRUE(w.Form1().StepPending());
+        ASSERT_TRUE(w.Form1().Controller().StepPending());
         timer.start();
         QAction& exit = *w.Form1().findChild<QAction*>(QStringLiteral("FileExit1"));
         Post(exit, [&] { exit.trigger(); });

@@ -91,7 +91,8 @@ void WindowsDriver::ClickImage1() {
 
 void WindowsDriver::WaitForStep() {
     // A step reads its picture on the worker and completes from the event loop.
-    if (!QTest::qWaitFor([this] { return !Form1().StepPending(); }, 20000)) qFatal("a step never completed");
+    if (!QTest::qWaitFor([this] { return !Form1().Controller().StepPending(); }, 20000))
+        qFatal("a step never completed");
 }
 
 QImage WindowsDriver::Shot() {

@@ -34,12 +34,15 @@ private:
 
 class PictureViewTest : public ::testing::Test {
 protected:
-    PictureViewTest() { view_.resize(831, 612); }
+    PictureViewTest() {
+        view_.Paint(screen_);
+        view_.resize(831, 612);
+    }
     QImage Shot() { return view_.grab().toImage(); }
     QColor Window() { return view_.palette().window().color(); }
 
     OnScreen screen_;
-    PictureView view_{screen_};
+    PictureView view_;
     std::vector<QSize> scaled_;
 };
 

@@ -31,12 +31,13 @@ class ShowRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        area_.Paint(screen_);
         for (const char* name : {"a.jpg", "b.jpg"}) WriteSolidJpeg(Dir() / name, QSize(64, 48), Qt::red);
         area_.resize(area_.sizeHint());
         area_.show();
         ScanFolder(runner_.State(), Dir());
         ASSERT_TRUE(StartShow(runner_.State(), false, false, [] { return 0; }));
-        runner_.SlideShow();
+        runner_.Forward();
         ASSERT_EQ(runner_.State().SlidePos, 0) << "the start card is drawn at once";
     }
 
@@ -44,7 +45,7 @@ protected:
 
     QTemporaryDir dir_;
     OnScreen screen_;
-    PictureView area_{screen_};
+    PictureView area_;
     ShowRunner runner_{screen_, area_};
 };
 
@@ -62,14 +63,14 @@ TEST_F(ShowRunnerTest, AStepsPictureIsNeverReadOnTheWindowsThread) {
     EXPECT_FALSE(area_.HasPicture());
 
     // Through the runner, the same step reads on the worker and shows the picture.
-    runner_.SlideShow();
+    runner_.Forward();
     ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));
     EXPECT_EQ(runner_.State().SlidePos, 1);
     EXPECT_TRUE(area_.HasPicture());
 }
 
 TEST_F(ShowRunnerTest, AJumpIsReadOnTheWorkerAndNeverOvertakesAStepBeingRead) {
-    runner_.SlideShow();
+    runner_.Forward();
     ASSERT_TRUE(runner_.StepPending());
     runner_.JumpTo(1);
     ASSERT_TRUE(Eventually([this] { return !runner_.StepPending(); }));

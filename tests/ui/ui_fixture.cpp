@@ -121,7 +121,7 @@ void WindowsTest::ClickImage1() {
 
 void WindowsTest::WaitForStep() {
     // A step reads its picture on the worker and completes from the event loop.
-    EXPECT_TRUE(Eventually([this] { return !Form1().StepPending(); })) << "the step never completed";
+    EXPECT_TRUE(Eventually([this] { return !Form1().Controller().StepPending(); })) << "the step never completed";
 }
 
 QImage WindowsTest::Shot() {

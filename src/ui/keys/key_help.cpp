@@ -7,54 +7,17 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "keys/commands.h"
 #include "windows/fonts.h"
 
-namespace {
-
-QString OnOff(bool on) {
-    return on ? QStringLiteral("オン") : QStringLiteral("オフ");
-}
-
-QString CountdownState(Countdown::State state) {
-    switch (state) {
-    case Countdown::State::Running:
-        return QStringLiteral("動作中");
-    case Countdown::State::Paused:
-        return QStringLiteral("一時停止中");
-    case Countdown::State::AtZero:
-        return QStringLiteral("0");
-    case Countdown::State::Idle:
-        break;
+std::vector<KeyHelpRow> KeyHelpRows(const KeyStates& states) {
+    std::vector<KeyHelpRow> rows;
+    for (const CommandRow& command : Commands()) {
+        if (command.helpKeys == nullptr) continue;
+        rows.push_back({QString::fromUtf8(command.helpKeys), QString::fromUtf8(command.helpWhat),
+                        command.helpState != nullptr ? command.helpState(states) : QString()});
     }
-    return QStringLiteral("停止");
-}
-
-}  // namespace
-
-std::vector<KeyHelpRow> KeyHelpRows(const KeyStates& s) {
-    const QString length = QStringLiteral("%1 秒").arg(s.lengthSeconds);
-    return {
-        {QStringLiteral("Space → ↓ PageDown Enter"), QStringLiteral("次へ"), {}},
-        {QStringLiteral("← ↑ PageUp Backspace"), QStringLiteral("戻る"), {}},
-        {QStringLiteral("F5 / F11 / Esc"), QStringLiteral("全画面に / 切り替え / 戻す"), OnOff(s.fullScreen)},
-        {QStringLiteral("B ."), QStringLiteral("黒で隠す"), OnOff(s.blankBlack)},
-        {QStringLiteral("W"), QStringLiteral("白で隠す"), OnOff(s.blankWhite)},
-        {QStringLiteral("P"), QStringLiteral("発表者ビュー"), OnOff(s.presenterOpen)},
-        {QStringLiteral("メニューキー"), QStringLiteral("ピクチャのメニュー"), {}},
-        {QStringLiteral("T"), QStringLiteral("カウントダウン (開始・一時停止・再開)"), CountdownState(s.countdown)},
-        {QStringLiteral("+ -"), QStringLiteral("カウントダウンを 10 秒長く・短く"), length},
-        {QStringLiteral("Shift+T"), QStringLiteral("問題ごとにカウントダウン"), OnOff(s.switches.eachQuestion)},
-        {QStringLiteral("N"), QStringLiteral("問題番号を表示"), OnOff(s.switches.numbers)},
-        {QStringLiteral("クイズ メニュー"), QStringLiteral("答えは最後にまとめて (次の▼から)"),
-         OnOff(s.switches.answersAtEnd)},
-        {QStringLiteral("R"), QStringLiteral("この画像を少しずつ見せる・全体を見せる"),
-         s.revealStage.isEmpty() ? OnOff(false) : s.revealStage},
-        {QStringLiteral("Shift+R"), QStringLiteral("問題を少しずつ見せる"), OnOff(s.revealRound)},
-        {QStringLiteral("クイズ メニュー › 見せ方"), QStringLiteral("ズーム・タイル・モザイク・ぼかし"), s.revealWay},
-        {QStringLiteral("G Tab"), QStringLiteral("一覧 (発表者ビュー)"), {}},
-        {QStringLiteral("数字 Enter"), QStringLiteral("問題へ移動 (発表者ビュー)"), {}},
-        {QStringLiteral("? F1 Esc"), QStringLiteral("このキー一覧を閉じる"), {}},
-    };
+    return rows;
 }
 
 KeyHelp::KeyHelp(QWidget& over) : QWidget(&over) {

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "show/countdown.h"
-#include "show/round_switches.h"
+#include "keys/key_states.h"
 
 class QEvent;
 class QPaintEvent;
@@ -18,22 +17,6 @@ struct KeyHelpRow {
     /// "オン", "オフ", "30 秒"…; empty for a key that sets nothing.
     QString state;
     bool operator==(const KeyHelpRow&) const = default;
-};
-
-/// The states the keys' lines tell.
-struct KeyStates {
-    RoundSwitches switches;
-    Countdown::State countdown = Countdown::State::Idle;
-    long long lengthSeconds = Countdown::kFirstLength.count();
-    bool fullScreen = false;
-    bool presenterOpen = false;
-    bool blankBlack = false;
-    bool blankWhite = false;
-    /// Guess the picture: the stage on screen ("ズーム 2 / 4", empty when none), the round and
-    /// the way's name.
-    QString revealStage;
-    bool revealRound = false;
-    QString revealWay;
 };
 
 /// Every key and switch of a show, with its state now.

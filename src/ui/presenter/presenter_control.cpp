@@ -18,15 +18,13 @@
 #include "windows/picture_view.h"
 
 PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                                   const QString& shownNote, PresenterWindow::KeyHandler keys,
-                                   PresenterWindow::Clock elapsed)
+                                   const QString& shownNote, PresenterWindow::Clock elapsed)
     : QObject(&room),
       room_(room),
       area_(area),
       show_(show),
       worker_(worker),
       shownNote_(shownNote),
-      keys_(std::move(keys)),
       elapsed_(std::move(elapsed)) {}
 
 void PresenterControl::Toggle() {
@@ -44,19 +42,12 @@ void PresenterControl::Toggle() {
         return;
     }
     if (view_ == nullptr) {
-        view_ = new PresenterWindow(
-            room_,
-            [this](const QKeyEvent& event) {
-                inputFromView_ = true;
-                return keys_(event);
-            },
-            elapsed_);
+        view_ = new PresenterWindow(room_, elapsed_);
         connect(view_, &PresenterWindow::menuRequested, this, [this](QPoint at) {
             inputFromView_ = true;
             emit menuRequested(at);
         });
         connect(view_, &PresenterWindow::closedByUser, this, [this] { Closed(); });
-        connect(view_, &PresenterWindow::overviewWanted, this, [this] { Guarded([this] { OpenOverview(); }); });
         connect(view_, &PresenterWindow::stepWanted, this, [this](int step) { emit jumpWanted(step); });
         connect(&view_->Overview(), &PresenterOverview::thumbnailsOutgrown, this,
                 [this] { Guarded([this] { AskThumbnails(); }); });
@@ -138,7 +129,7 @@ void PresenterControl::Refresh() {
         return;
     }
     PresenterFrame frame = FrameFor(show_, area_, worker_, shownNote_);
-    if (roundFace_) roundFace_(frame);
+    if (quizPart_) quizPart_(frame);
     view_->Follow(frame);
     PresenterOverview& overview = view_->Overview();
     if (overview.IsOpen()) {

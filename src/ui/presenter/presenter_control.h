@@ -31,9 +31,9 @@ class PresenterControl : public QObject {
 public:
     /// For the room's window `room` with its picture area `area`, showing `show`, the note of
     /// the picture on screen `shownNote`, and the next picture once `worker` has decoded it;
-    /// keys pressed in the view go to `keys`, and the view's clock reads `elapsed`.
+    /// the view's clock reads `elapsed`.
     PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                     const QString& shownNote, PresenterWindow::KeyHandler keys, PresenterWindow::Clock elapsed);
+                     const QString& shownNote, PresenterWindow::Clock elapsed);
 
     /// P: opens the view, or closes it when it is open.
     void Toggle();
@@ -53,7 +53,10 @@ public:
     /// The program is closing.
     void Close();
     /// What fills in the quiz round's part of every frame.
-    void SetRoundFace(std::function<void(PresenterFrame&)> face) { roundFace_ = std::move(face); }
+    void SetQuizPart(std::function<void(PresenterFrame&)> part) { quizPart_ = std::move(part); }
+    /// G or Tab: the overview of the show running in the view, the step on screen
+    /// highlighted; only while the view is in sight.
+    void OpenOverview();
     /// The view while it has ever been opened, else nullptr.
     [[nodiscard]] PresenterWindow* View() const { return view_; }
     /// A thumbnail asked for by thumbnailsWanted, for the overview.
@@ -74,8 +77,6 @@ private:
     void Place(PlaceReason reason);
     [[nodiscard]] ScreenSituation Screens() const;
     void Closed();
-    /// G or Tab in the view: the overview of the show running, the step on screen highlighted.
-    void OpenOverview();
     /// The open overview's thumbnails, at the size its tiles have now.
     void AskThumbnails();
 
@@ -84,7 +85,6 @@ private:
     const Show& show_;
     const PictureWorker& worker_;
     const QString& shownNote_;
-    PresenterWindow::KeyHandler keys_;
     PresenterWindow::Clock elapsed_;
     PresenterWindow* view_ = nullptr;
     KeyboardKeeper* keyboard_ = nullptr;
@@ -94,5 +94,5 @@ private:
     bool placeScheduled_ = false;
     PlaceReason placeReason_ = PlaceReason::RoomChanged;
     QMetaObject::Connection mirroring_;
-    std::function<void(PresenterFrame&)> roundFace_;
+    std::function<void(PresenterFrame&)> quizPart_;
 };

@@ -58,8 +58,8 @@ Label* Place(Label* label, const char* name, QRect where) {
 
 }  // namespace
 
-PresenterWindow::PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed)
-    : QWidget(&owner, Qt::Window), keys_(std::move(keys)), elapsed_(std::move(elapsed)) {
+PresenterWindow::PresenterWindow(QWidget& owner, Clock elapsed)
+    : QWidget(&owner, Qt::Window), elapsed_(std::move(elapsed)) {
     setObjectName(QStringLiteral("PresenterView"));
     setWindowTitle(QStringLiteral("発表者ビュー"));
     setFont(SansFont(11));
@@ -224,18 +224,14 @@ void PresenterWindow::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
+void PresenterWindow::TypeDigit(int digit) {
+    if (digits_.size() < kMostDigits) SetDigits(digits_ + QChar('0' + digit));
+}
+
+bool PresenterWindow::TakeOpenKey(const QKeyEvent& event) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const int key = event.key();
-    // Esc closes the keys at a glance first, over whatever else is open.
-    if (key == Qt::Key_Escape && help_->IsOpen()) return false;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        if (!event.isAutoRepeat() && digits_.size() < kMostDigits)
-            SetDigits(digits_ + QChar('0' + (key - Qt::Key_0)));
-        return true;
-    }
     if (!digits_.isEmpty()) {
-        switch (key) {
+        switch (event.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (!event.isAutoRepeat()) {
@@ -255,32 +251,13 @@ bool PresenterWindow::TakeOwnKey(const QKeyEvent& event) {
             break;
         }
     }
-    if (overview_->TakeKey(event)) return true;
-    if ((key == Qt::Key_G || key == Qt::Key_Tab) && !event.isAutoRepeat()) {
-        emit overviewWanted();
-        return true;
-    }
-    return false;
+    return overview_->TakeKey(event);
 }
 
 void PresenterWindow::SetDigits(QString digits) {
     digits_ = std::move(digits);
     digitsLabel_->setText(digits_.isEmpty() ? QString() : QStringLiteral("問 %1 へ").arg(digits_));
     digitsLabel_->setVisible(!digits_.isEmpty());
-}
-
-void PresenterWindow::keyPressEvent(QKeyEvent* event) {
-    if (TakeOwnKey(*event)) {
-        event->accept();
-        return;
-    }
-    if (keys_ && keys_(*event)) {
-        // A number half typed is not kept across what the show did meanwhile.
-        SetDigits({});
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PresenterWindow::showEvent(QShowEvent* event) {

@@ -29,15 +29,14 @@ class QHideEvent;
 
 /// The presenter's own window: what the room sees, the next picture small, the host's notes
 /// of both, how far the show has come and for how long. It never takes the keyboard focus;
-/// keys pressed in it go to `keys`, as if pressed in the main window.
+/// the keys pressed in it reach the show's commands as those of the picture window do.
 class PresenterWindow : public QWidget {
     Q_OBJECT
 public:
-    using KeyHandler = std::function<bool(const QKeyEvent&)>;
     using Clock = std::function<std::chrono::milliseconds()>;
 
     /// A window of its own, owned by `owner`; `elapsed` tells the time since the start card.
-    PresenterWindow(QWidget& owner, KeyHandler keys, Clock elapsed);
+    PresenterWindow(QWidget& owner, Clock elapsed);
 
     /// Shows `frame` from now on.
     void Follow(const PresenterFrame& frame);
@@ -57,6 +56,13 @@ public:
     [[nodiscard]] KeyHelp& Help() const { return *help_; }
     /// The question number typed so far, empty when none.
     [[nodiscard]] const QString& Digits() const { return digits_; }
+    /// A digit of the question's number being typed.
+    void TypeDigit(int digit);
+    void ClearDigits() { SetDigits({}); }
+    /// The keys of what is open in it, before the show's: Enter, Backspace and Esc while a
+    /// number is being typed, the overview's keys while it is open. True when the key was one
+    /// of them.
+    bool TakeOpenKey(const QKeyEvent& event);
 
 signals:
     /// Its close box closed it.
@@ -65,8 +71,6 @@ signals:
     void menuRequested(QPoint global);
     /// A frame has been taken in by Follow.
     void followed();
-    /// G or Tab asks for the overview.
-    void overviewWanted();
     /// The overview's Enter or click asks to go to step `step`.
     void stepWanted(int step);
     /// A number typed and Enter ask to go to question `number`.
@@ -79,7 +83,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -87,12 +90,8 @@ private:
     void Tick();
     /// Places and sizes the parts for the window's size and the layout in use.
     void Lay();
-    /// The view's own keys before the show's: the number typed, the overview's keys, G and
-    /// Tab. True when the key was one of them.
-    bool TakeOwnKey(const QKeyEvent& event);
     void SetDigits(QString digits);
 
-    KeyHandler keys_;
     Clock elapsed_;
     /// A part of the layout: where it is at the designed size, and its font's pixel size; and
     /// the same while notes are shown, where they differ (an empty rect or 0: the same).

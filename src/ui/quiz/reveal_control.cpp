@@ -9,6 +9,7 @@
 
 #include "picture/fit.h"
 #include "picture/reveal_stages.h"
+#include "quiz/reveal_names.h"
 #include "run/on_screen.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
@@ -36,20 +37,6 @@ RevealControl::RevealControl(OnScreen& screen, const PictureView& area, ShowRunn
         made_.clear();
         QTimer::singleShot(0, this, [this] { Guarded([this] { AskAhead(); }); });
     });
-}
-
-QString RevealControl::WayName(RevealWay way) {
-    switch (way) {
-    case RevealWay::Zoom:
-        return QStringLiteral("ズーム");
-    case RevealWay::Tiles:
-        return QStringLiteral("タイル");
-    case RevealWay::Blocks:
-        return QStringLiteral("モザイク");
-    case RevealWay::Blur:
-        return QStringLiteral("ぼかし");
-    }
-    return {};
 }
 
 void RevealControl::SetWay(RevealWay way) {
@@ -108,10 +95,10 @@ void RevealControl::SetPoint(QPointF point) {
     AskAhead();
 }
 
-QString RevealControl::Face() const {
+QString RevealControl::StageName() const {
     if (!reveal_) return {};
     return QStringLiteral("%1 %2 / %3")
-        .arg(WayName(reveal_->way))
+        .arg(RevealWayName(reveal_->way))
         .arg(reveal_->stage)
         .arg(RevealStages(reveal_->way));
 }

@@ -33,7 +33,8 @@ public:
     RevealControl(OnScreen& screen, const PictureView& area, ShowRunner& runner, QObject* parent);
 
     [[nodiscard]] RevealWay Way() const { return way_; }
-    [[nodiscard]] bool Round() const { return round_; }
+    /// The reveal round is on: every question comes covered.
+    [[nodiscard]] bool RoundOn() const { return round_; }
     /// The way of the reveals to come, and of one at its first stage.
     void SetWay(RevealWay way);
     /// The reveal round, from the next step on.
@@ -48,12 +49,10 @@ public:
     /// The reveal of the picture on screen, if any (a whole one until the step).
     [[nodiscard]] const std::optional<Reveal>& Current() const { return reveal_; }
     /// "ズーム 2 / 4" during a reveal, else empty.
-    [[nodiscard]] QString Face() const;
+    [[nodiscard]] QString StageName() const;
     /// The whole picture for the host, fitted into `box`, with what the room does not see yet
     /// darkened; null when no covered picture is on screen.
     [[nodiscard]] QImage HostImage(QSize box) const;
-    /// The name of a way, as the menus say it.
-    [[nodiscard]] static QString WayName(RevealWay way);
 
     // The stages' steps (see ShowRunner::StageSteps).
     [[nodiscard]] bool Wants(bool forward) const override;

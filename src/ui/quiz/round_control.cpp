@@ -125,10 +125,10 @@ QString RoundControl::SecondsText(long long seconds) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-RoundControl::Face RoundControl::CountdownFace() const {
+CountdownFace RoundControl::CountdownNow() const {
     const auto now = Now();
     const long long left = countdown_.SecondsLeft(now);
-    Face face;
+    CountdownFace face;
     face.idle = countdown_.StateAt(now) == Countdown::State::Idle;
     face.text = face.idle ? QStringLiteral("%1 秒").arg(left) : SecondsText(left);
     face.warning = !face.idle && left <= kWarningSeconds;
@@ -139,7 +139,7 @@ void RoundControl::Show() {
     tick_.stop();
     const auto now = Now();
     const bool onPicture = OnPicture();
-    const Face face = CountdownFace();
+    const CountdownFace face = CountdownNow();
     screen_.SetCorner(OnScreen::Corner::TopRight, onPicture && !face.idle ? face.text : QString(), face.warning);
     QString number;
     if (switches_.numbers && onPicture) {

@@ -13,6 +13,15 @@
 
 class OnScreen;
 
+/// What the presenter sees of the countdown: the seconds left, or the length ("30 秒") while
+/// idle.
+struct CountdownFace {
+    QString text;
+    bool idle = true;
+    /// The last seconds, and zero.
+    bool warning = false;
+};
+
 /// The quiz round's room: the host's switches for this run and the countdown the room sees.
 /// It draws the countdown and the question number in the corners of the room's picture, ends
 /// the countdown at every step (and starts it on a question when each question has its own),
@@ -40,15 +49,8 @@ public:
     void SetNumbers(bool on);
     void SetAnswersAtEnd(bool on);
 
-    /// What the presenter sees of the countdown: the seconds left, or the length ("30 秒")
-    /// while idle.
-    struct Face {
-        QString text;
-        bool idle = true;
-        /// The last seconds, and zero.
-        bool warning = false;
-    };
-    [[nodiscard]] Face CountdownFace() const;
+    /// What the presenter sees of the countdown now.
+    [[nodiscard]] CountdownFace CountdownNow() const;
     /// The countdown's seconds as the room reads them: "25", or "1:30" from a minute on.
     [[nodiscard]] static QString SecondsText(long long seconds);
 

@@ -36,16 +36,16 @@ void ShowRunner::Click() {
     // A stage is drawn from what is at hand, as the step's own picture would be.
     if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return stageSteps_->Take(true);
     ahead_->Settle();
-    SlideShow();
+    Forward();
 }
 
 void ShowRunner::Back() {
     if (Unblank()) return;
     if (stageSteps_ != nullptr && stageSteps_->Wants(false)) return stageSteps_->Take(false);
-    SlideBack();
+    Backward();
 }
 
-void ShowRunner::SlideShow() {
+void ShowRunner::Forward() {
     // A press while the step before is still being read skips nothing.
     DropStaleStep();
     if (pendingStep_) return;
@@ -55,7 +55,7 @@ void ShowRunner::SlideShow() {
     RunStep(true);
 }
 
-void ShowRunner::SlideBack() {
+void ShowRunner::Backward() {
     DropStaleStep();
     if (pendingStep_) return;
     if (const std::filesystem::path* back = BackPicturePath(show_)) return BeginStep(false, *back);
@@ -151,14 +151,14 @@ void ShowRunner::RunStep(bool forward, std::int32_t jump) {
         TakeStep(show_, PlanJump(show_, jump), true, *this);
     } else if (forward) {
         const bool starting = show_.ShowRunning && show_.SlidePos == -1;
-        ::SlideShow(show_, *this);
+        SlideShow(show_, *this);
         if (starting && show_.SlidePos == 0) {
             emit started();
         } else if (!show_.ShowRunning) {
             emit ended();
         }
     } else {
-        ::SlideBack(show_, *this);
+        SlideBack(show_, *this);
     }
     // The area painted its picture before the stepper moved on; the count and the next
     // step are known only now.

@@ -67,9 +67,9 @@ public:
     /// A back key: shows a blanked picture again, else steps back.
     void Back();
     /// Advances the show by one step.
-    void SlideShow();
+    void Forward();
     /// Takes the show back one step.
-    void SlideBack();
+    void Backward();
     /// The button went down on the picture: the step its click would make is read now.
     void PressAhead();
     /// The button came up: a read begun at the press that no step took is let go.

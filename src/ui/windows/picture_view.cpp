@@ -23,14 +23,21 @@ constexpr int kDesignedHeight = 612;
 
 }  // namespace
 
-PictureView::PictureView(OnScreen& screen, QWidget* parent) : QWidget(parent), screen_(screen) {
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Image1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&screen_, &OnScreen::changed, this, qOverload<>(&QWidget::update));
-    connect(&screen_, &OnScreen::cornerChanged, this, [this](OnScreen::Corner corner, const QString& before) {
-        // A countdown's tick costs its own rectangle, not the picture's.
-        update(QRegion(OnScreen::PlateRect(corner, before, size())).united(CornerRect(corner)));
-    });
+}
+
+void PictureView::Paint(OnScreen& screen) {
+    for (const QMetaObject::Connection& c : {changed_, cornerChanged_}) disconnect(c);
+    screen_ = &screen;
+    changed_ = connect(&screen, &OnScreen::changed, this, qOverload<>(&QWidget::update));
+    cornerChanged_ =
+        connect(&screen, &OnScreen::cornerChanged, this, [this](OnScreen::Corner corner, const QString& before) {
+            // A countdown's tick costs its own rectangle, not the picture's.
+            update(QRegion(OnScreen::PlateRect(corner, before, size())).united(CornerRect(corner)));
+        });
+    update();
 }
 
 QSize PictureView::sizeHint() const {
@@ -49,11 +56,11 @@ void PictureView::resizeEvent(QResizeEvent* event) {
 }
 
 const QImage& PictureView::PaintedImage() {
-    return screen_.PaintedImage(size(), palette().window().color());
+    return Shown().PaintedImage(size(), palette().window().color());
 }
 
 void PictureView::DropPictureAndReport(const QString& message) {
-    screen_.SetPicture(nullptr);
+    Shown().SetPicture(nullptr);
     QMetaObject::invokeMethod(
         this, [this, message] { emit drawFailed(message); }, Qt::QueuedConnection);
 }
@@ -63,14 +70,15 @@ void PictureView::paintEvent(QPaintEvent*) {
     // However the paint ends: whoever mirrors the area looks at it afterwards.
     const auto told = qScopeGuard([this] { emit painted(); });
     QPainter painter(this);
-    if (screen_.blank() != Blank::None) {
-        painter.fillRect(rect(), screen_.blank() == Blank::Black ? Qt::black : Qt::white);
+    OnScreen& screen = Shown();
+    if (screen.blank() != Blank::None) {
+        painter.fillRect(rect(), screen.blank() == Blank::Black ? Qt::black : Qt::white);
         return;
     }
     std::optional<QString> failure;
-    if (screen_.HasPicture() && width() > 0 && height() > 0) {
+    if (screen.HasPicture() && width() > 0 && height() > 0) {
         try {
-            screen_.Refit(PaintArea(), devicePixelRatioF());
+            screen.Refit(PaintArea(), devicePixelRatioF());
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         } catch (...) {
@@ -79,9 +87,9 @@ void PictureView::paintEvent(QPaintEvent*) {
     }
     if (failure) DropPictureAndReport(*failure);
     StepMark("refit");
-    const QImage& whole = screen_.WholeImage();
-    const FitRect& fit = screen_.Fit();
-    const bool draws = screen_.HasPicture() && width() > 0 && height() > 0 && !whole.isNull();
+    const QImage& whole = screen.WholeImage();
+    const FitRect& fit = screen.Fit();
+    const bool draws = screen.HasPicture() && width() > 0 && height() > 0 && !whole.isNull();
     // Only the margins are filled (the whole area when nothing is drawn): filling under the
     // picture too would write every pixel of the area twice. Rounded inwards, so that on a
     // fractional pixel ratio no sliver is left unpainted; the picture is drawn over the overlap.
@@ -91,8 +99,8 @@ void PictureView::paintEvent(QPaintEvent*) {
         covered = QRect(fit.x, fit.y, int(size.width()), int(size.height()));
     }
     for (const QRect& margin : QRegion(rect()).subtracted(covered)) painter.fillRect(margin, palette().window());
-    if (draws) painter.drawImage(fit.x, fit.y, screen_.Drawn());
-    if (draws && screen_.HasCorners()) screen_.PaintCorners(painter, size());
+    if (draws) painter.drawImage(fit.x, fit.y, screen.Drawn());
+    if (draws && screen.HasCorners()) screen.PaintCorners(painter, size());
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING
     // Runs once this update, with the backing store's flush to the server, is done.

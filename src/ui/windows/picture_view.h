@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -27,11 +28,14 @@ public:
     using Blank = OnScreen::Blank;
     using Corner = OnScreen::Corner;
 
-    /// An area named "Image1" that paints `screen`, which outlives it.
-    explicit PictureView(OnScreen& screen, QWidget* parent = nullptr);
+    /// An area named "Image1" that paints nothing of its own until Paint.
+    explicit PictureView(QWidget* parent = nullptr);
 
+    /// Paints `screen` from now on (and nothing once it has gone).
+    void Paint(OnScreen& screen);
     /// What the area paints.
-    [[nodiscard]] OnScreen& Screen() { return screen_; }
+    [[nodiscard]] OnScreen& Shown() { return screen_ ? *screen_ : nothing_; }
+    [[nodiscard]] const OnScreen& Shown() const { return screen_ ? *screen_ : nothing_; }
     /// The designed size of the picture area.
     [[nodiscard]] QSize sizeHint() const override;
     /// The area pictures are fitted into, in logical pixels; they are resampled to the fit
@@ -39,15 +43,15 @@ public:
     [[nodiscard]] QSize PaintArea() const { return size(); }
 
     // What the area shows, as OnScreen says it for this area's size.
-    [[nodiscard]] bool HasPicture() const { return screen_.HasPicture(); }
-    [[nodiscard]] Blank blank() const { return screen_.blank(); }
-    [[nodiscard]] const StageRecipe& Cover() const { return screen_.Cover(); }
-    [[nodiscard]] std::uint64_t StagesMadeHere() const { return screen_.StagesMadeHere(); }
-    [[nodiscard]] const QImage& WholeImage() const { return screen_.WholeImage(); }
-    [[nodiscard]] QString CornerShows(Corner corner) const { return screen_.CornerShows(corner); }
+    [[nodiscard]] bool HasPicture() const { return Shown().HasPicture(); }
+    [[nodiscard]] Blank blank() const { return Shown().blank(); }
+    [[nodiscard]] const StageRecipe& Cover() const { return Shown().Cover(); }
+    [[nodiscard]] std::uint64_t StagesMadeHere() const { return Shown().StagesMadeHere(); }
+    [[nodiscard]] const QImage& WholeImage() const { return Shown().WholeImage(); }
+    [[nodiscard]] QString CornerShows(Corner corner) const { return Shown().CornerShows(corner); }
     /// Where `corner`'s plate is drawn now, in the area's logical pixels (empty when it
     /// shows nothing).
-    [[nodiscard]] QRect CornerRect(Corner corner) const { return screen_.CornerRect(corner, size()); }
+    [[nodiscard]] QRect CornerRect(Corner corner) const { return Shown().CornerRect(corner, size()); }
     /// The picture or card as last painted, fitted to the area (see OnScreen::PaintedImage).
     [[nodiscard]] const QImage& PaintedImage();
 
@@ -81,6 +85,10 @@ protected:
 private:
     void DropPictureAndReport(const QString& message);
 
-    OnScreen& screen_;
+    // Before Paint and after its screen went: an empty area.
+    OnScreen nothing_;
+    QPointer<OnScreen> screen_;
+    QMetaObject::Connection changed_;
+    QMetaObject::Connection cornerChanged_;
     bool pressed_ = false;
 };

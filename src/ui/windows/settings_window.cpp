@@ -98,11 +98,11 @@ void TForm2::ScanChosenFolder(const std::filesystem::path& folder) {
     } catch (...) {
         // A failed scan has emptied the model; the list follows it before the report.
         FillNames();
-        form1_.ShowChanged();
+        form1_.Controller().ShowChanged();
         throw;
     }
     FillNames();
-    form1_.ShowChanged();
+    form1_.Controller().ShowChanged();
 }
 
 void TForm2::dragEnterEvent(QDragEnterEvent* event) {
@@ -122,7 +122,7 @@ void TForm2::dropEvent(QDropEvent* event) {
 
 void TForm2::Button2Click() {
     if (!StartShow(show_, checkBox1_->isChecked(), checkBox2_->isChecked(), keys_,
-                   form1_.Round().Switches().answersAtEnd)) {
+                   form1_.Controller().Round().Switches().answersAtEnd)) {
         return;
     }
     hide();
