@@ -33,10 +33,11 @@ QFont PlateFont(int plateHeight) {
 
 OnScreen::OnScreen(QObject* parent) : QObject(parent) {}
 
-void OnScreen::SetPicture(std::unique_ptr<ShownPicture> picture) {
+void OnScreen::SetPicture(std::unique_ptr<ShownPicture> picture, StagedCover cover) {
     picture_ = std::move(picture);
-    cover_ = StageRecipe();
-    offered_ = QImage();
+    cover_ = std::move(cover.recipe);
+    offered_ = std::move(cover.stage);
+    if (!offered_.isNull()) offeredRecipe_ = cover_;
     stage_ = QImage();
     stageOf_ = 0;
     scaled_ = QImage();

@@ -30,11 +30,22 @@ public:
     /// The corners of the area that can carry a line over the picture.
     enum class Corner { TopLeft, TopRight };
 
+    /// What covers a picture as it is set: its stage's recipe, and the stage made ahead (null
+    /// when none was).
+    struct StagedCover {
+        StageRecipe recipe;
+        QImage stage;
+    };
+
     /// Nothing on screen.
     explicit OnScreen(QObject* parent = nullptr);
 
-    /// Shows `picture` from the next paint on, uncovered; nullptr leaves the area empty.
-    void SetPicture(std::unique_ptr<ShownPicture> picture);
+    /// Shows `picture` from the next paint on, wearing `cover` from that paint on; nullptr
+    /// leaves the area empty.
+    void SetPicture(std::unique_ptr<ShownPicture> picture, StagedCover cover = {});
+    /// Has the area paint what it shows now, not on the window's next update request (which
+    /// waits for a timer): a step's picture and a stage of its reveal go the same way.
+    void PaintNow() { emit paintNow(); }
     /// True while there is a picture to draw.
     [[nodiscard]] bool HasPicture() const { return picture_ != nullptr; }
     /// Adopts the refit that `worker` made of `path` after needsDecode; when it is not of
@@ -89,6 +100,8 @@ public:
 signals:
     /// The whole area is to be painted again.
     void changed();
+    /// The whole area is to be painted again at once.
+    void paintNow();
     /// Only `corner`'s plate is to be painted again; it showed `before` until now.
     void cornerChanged(OnScreen::Corner corner, const QString& before);
     /// SetBlank changed what covers the area.

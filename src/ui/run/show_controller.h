@@ -18,8 +18,8 @@ class OnScreen;
 class PictureView;
 class PictureWorker;
 class PresenterControl;
-class PresenterFrame;
 class PresenterWindow;
+struct FrameParts;
 class QKeyEvent;
 class QMenu;
 class QScreen;
@@ -123,8 +123,11 @@ private:
     [[nodiscard]] KeyStates States() const;
     /// The menu and the keys at a glance tell the states now.
     void Follow();
-    /// The quiz round's part of the presenter's frame.
-    void FillQuizPart(PresenterFrame& frame) const;
+    /// What the presenter's frame shows of the rooms now.
+    [[nodiscard]] FrameParts PartsNow() const;
+    /// A forward or back command (a click, a key): a blank is lifted first, else the reveal's
+    /// stage moves, else the show steps.
+    void Move(bool forward);
     [[nodiscard]] bool ViewInSight() const;
 
     QWidget& room_;

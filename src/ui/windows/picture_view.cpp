@@ -29,9 +29,10 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureView::Paint(OnScreen& screen) {
-    for (const QMetaObject::Connection& c : {changed_, cornerChanged_}) disconnect(c);
+    for (const QMetaObject::Connection& c : {changed_, paintNow_, cornerChanged_}) disconnect(c);
     screen_ = &screen;
     changed_ = connect(&screen, &OnScreen::changed, this, qOverload<>(&QWidget::update));
+    paintNow_ = connect(&screen, &OnScreen::paintNow, this, qOverload<>(&QWidget::repaint));
     cornerChanged_ =
         connect(&screen, &OnScreen::cornerChanged, this, [this](OnScreen::Corner corner, const QString& before) {
             // A countdown's tick costs its own rectangle, not the picture's.

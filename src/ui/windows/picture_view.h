@@ -89,6 +89,7 @@ private:
     OnScreen nothing_;
     QPointer<OnScreen> screen_;
     QMetaObject::Connection changed_;
+    QMetaObject::Connection paintNow_;
     QMetaObject::Connection cornerChanged_;
     bool pressed_ = false;
 };
