@@ -40,6 +40,12 @@ void ShowRunner::Forward() {
     if (pendingStep_) return;
     // A new start is shown to the room, even if the last show was left blank.
     if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
+    // The click of a press that planned this very step takes its plan; any other step, a new
+    // show or a rescan since would have let that load go or moved the show off it.
+    if (earlyLoad_ && earlyLoad_->step.pos == show_.SlidePos && show_.ShowRunning) {
+        const PlannedStep pressed = earlyLoad_->step;
+        return Step(pressed);
+    }
     Step(Planned(PlanForward(show_), true));
 }
 
