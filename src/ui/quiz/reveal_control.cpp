@@ -139,6 +139,9 @@ QImage RevealControl::HostImage(QSize box) const {
 
 void RevealControl::Take(bool forward) {
     if (!reveal_) return;
+    // The stage is painted before the event loop runs again: one the worker has just made,
+    // whose news is still on its way, is taken now rather than made again in the paint.
+    TakeMade();
     if (forward) {
         RevealForward(*reveal_);
     } else {
@@ -300,17 +303,21 @@ void RevealControl::AskAhead() {
 }
 
 void RevealControl::WorkerNews() {
+    TakeMade();
+    // The decode ahead of a covered step has come: its first stage is made from it.
+    const std::filesystem::path nextPath = NextCovered();
+    if (nextPath.empty() || !nextReveal_ || nextPath_ != nextPath) return;
+    if (Made(nextPath, RecipeOf(*nextReveal_)) == nullptr && !worker_.ReadyImageFor(nextPath).isNull()) {
+        AskAhead();
+    }
+}
+
+void RevealControl::TakeMade() {
     for (PictureWorker::Stage& stage : worker_.TakeStages()) {
         if (reveal_ && stage.path == shownPath_ && stage.recipe == RecipeOf(*reveal_) && !stage.image.isNull()) {
             screen_.OfferStage(stage.recipe, stage.image);
         }
         // Kept even when it failed, so that it is not asked again.
         made_.push_back(std::move(stage));
-    }
-    // The decode ahead of a covered step has come: its first stage is made from it.
-    const std::filesystem::path nextPath = NextCovered();
-    if (nextPath.empty() || !nextReveal_ || nextPath_ != nextPath) return;
-    if (Made(nextPath, RecipeOf(*nextReveal_)) == nullptr && !worker_.ReadyImageFor(nextPath).isNull()) {
-        AskAhead();
     }
 }

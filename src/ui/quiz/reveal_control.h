@@ -84,6 +84,8 @@ private:
     void AskAfterPaint();
     /// Asks the worker for the stages the next clicks show.
     void AskAhead();
+    /// Keeps the stages the worker has made, and offers the area the one it shows.
+    void TakeMade();
     [[nodiscard]] StageRecipe RecipeOf(const Reveal& reveal) const;
     /// The next forward step's picture when the round covers it, with its step; else empty.
     [[nodiscard]] std::filesystem::path NextCovered() const;
