@@ -196,6 +196,15 @@ int BlurRadius(QSize size, int stage) {
     return std::max(1, strongest >> std::clamp(stage, 0, 30));
 }
 
+QRect TileRect(QSize size, int cols, int rows, int col, int row) {
+    if (cols <= 0 || rows <= 0) return {};
+    const auto edge = [](int i, int side, int count) {
+        return int((std::int64_t{i} * side * 2 + count) / (std::int64_t{count} * 2));
+    };
+    return {QPoint(edge(col, size.width(), cols), edge(row, size.height(), rows)),
+            QPoint(edge(col + 1, size.width(), cols) - 1, edge(row + 1, size.height(), rows) - 1)};
+}
+
 QImage Tiled(const QImage& image, int cols, int rows, const std::vector<bool>& covered) {
     QImage result = AsRgb32(image);
     if (cols <= 0 || rows <= 0 || result.isNull()) {
@@ -203,9 +212,6 @@ QImage Tiled(const QImage& image, int cols, int rows, const std::vector<bool>& c
     }
     const int w = result.width();
     const int h = result.height();
-    const auto edge = [](int i, int side, int count) {
-        return int((std::int64_t{i} * side * 2 + count) / (std::int64_t{count} * 2));
-    };
     const int border = std::max(1, std::min(w / cols, h / rows) / 80);
     QPainter painter(&result);
     for (int row = 0; row < rows; ++row) {
@@ -214,8 +220,7 @@ QImage Tiled(const QImage& image, int cols, int rows, const std::vector<bool>& c
             if (i >= covered.size() || !covered[i]) {
                 continue;
             }
-            const QRect tile(QPoint(edge(col, w, cols), edge(row, h, rows)),
-                             QPoint(edge(col + 1, w, cols) - 1, edge(row + 1, h, rows) - 1));
+            const QRect tile = TileRect(result.size(), cols, rows, col, row);
             painter.fillRect(tile, QColor::fromRgb(kTileBorderColour));
             painter.fillRect(tile.adjusted(border, border, -border, -border), QColor::fromRgb(kTileColour));
         }

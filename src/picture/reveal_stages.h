@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 /// The pictures of a reveal's covered stages, made from the picture as shown (any format in;
@@ -26,10 +27,16 @@ inline constexpr int kBlurStages = 5;
 /// twentieth of the longer side at first, halved at each stage, at least 1.
 [[nodiscard]] int BlurRadius(QSize size, int stage);
 
-/// `image` with the tiles of a `cols` × `rows` grid for which `covered[row * cols + col]` is
-/// true painted over: a plain dark tile inside a thin lighter border, so that the grid reads
-/// as tiles. Tile i spans round(i * side / count) up to tile i + 1's start, so the tiles cover
-/// the image exactly; entries missing from `covered` leave their tiles uncovered.
+/// The tile at `col`, `row` of a `cols` × `rows` grid over a picture of `size` pixels. Tile i
+/// spans round(i * side / count) (halves up) up to tile i + 1's start, so the tiles cover the
+/// picture exactly, none overlapping; a tile of a grid finer than the picture may be empty.
+/// The room's stage and the host's marked picture both place their tiles by it.
+[[nodiscard]] QRect TileRect(QSize size, int cols, int rows, int col, int row);
+
+/// `image` with the tiles (TileRect) of a `cols` × `rows` grid for which
+/// `covered[row * cols + col]` is true painted over: a plain dark tile inside a thin lighter
+/// border, so that the grid reads as tiles; entries missing from `covered` leave their tiles
+/// uncovered.
 [[nodiscard]] QImage Tiled(const QImage& image, int cols, int rows, const std::vector<bool>& covered);
 
 /// The colours of a covered tile, inside and at its border.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -210,6 +211,70 @@ TEST(BlurRadiusTest, StrongAtFirstThenHalving) {
 /// Where tile edges fall for 203 x 131 in a 6 x 4 grid: round(i * side / count).
 const int kColumnEdges[] = {0, 34, 68, 102, 135, 169, 203};
 const int kRowEdges[] = {0, 33, 66, 98, 131};
+
+TEST(TileRectTest, TilesCoverThePictureOnceEach) {
+    struct Case {
+        QSize size;
+        int cols, rows;
+    };
+    // Even and uneven divisions, halves that round, grids finer than the picture, 1 pixel.
+    const Case cases[] = {
+        {{203, 131}, 6, 4}, {{600, 400}, 6, 4}, {{831, 612}, 6, 4}, {{3, 2}, 2, 4},
+        {{1, 1}, 6, 4},     {{1, 300}, 6, 4},   {{5, 3}, 6, 4},     {{1, 1}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + " in " +
+                     std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        std::vector<int> hits(std::size_t(c.size.width()) * std::size_t(c.size.height()), 0);
+        for (int row = 0; row < c.rows; ++row) {
+            for (int col = 0; col < c.cols; ++col) {
+                const QRect tile = TileRect(c.size, c.cols, c.rows, col, row);
+                if (tile.isEmpty()) continue;
+                ASSERT_TRUE(QRect(QPoint(0, 0), c.size).contains(tile)) << col << "," << row;
+                // In grid order: a tile starts where the one before it ends.
+                if (col > 0) {
+                    EXPECT_EQ(tile.left(), TileRect(c.size, c.cols, c.rows, col - 1, row).right() + 1);
+                }
+                if (row > 0) {
+                    EXPECT_EQ(tile.top(), TileRect(c.size, c.cols, c.rows, col, row - 1).bottom() + 1);
+                }
+                for (int y = tile.top(); y <= tile.bottom(); ++y) {
+                    for (int x = tile.left(); x <= tile.right(); ++x) ++hits[std::size_t(y * c.size.width() + x)];
+                }
+            }
+        }
+        EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int n) { return n == 1; }))
+            << "a pixel left out or covered twice";
+        // Whatever the grid, all covered hides every pixel and none covered hides none.
+        const QImage picture = jpeg_maker::TestImage(c.size.width(), c.size.height());
+        const auto n = std::size_t(c.cols * c.rows);
+        const QImage all = Tiled(picture, c.cols, c.rows, std::vector<bool>(n, true));
+        for (int y = 0; y < all.height(); ++y) {
+            for (int x = 0; x < all.width(); ++x) {
+                const QRgb p = all.pixel(x, y);
+                ASSERT_TRUE(p == kTileColour || p == kTileBorderColour) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(Tiled(picture, c.cols, c.rows, std::vector<bool>(n, false)),
+                  picture.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST(TileRectTest, EdgesRoundToNearest) {
+    for (int col = 0; col < 6; ++col) {
+        const QRect tile = TileRect(Photo().size(), 6, 4, col, 0);
+        EXPECT_EQ(tile.left(), kColumnEdges[col]);
+        EXPECT_EQ(tile.right() + 1, kColumnEdges[col + 1]);
+    }
+    for (int row = 0; row < 4; ++row) {
+        const QRect tile = TileRect(Photo().size(), 6, 4, 0, row);
+        EXPECT_EQ(tile.top(), kRowEdges[row]);
+        EXPECT_EQ(tile.bottom() + 1, kRowEdges[row + 1]);
+    }
+    // A half rounds up: 3 pixels in 2 columns split 2 + 1 (truncating would give 1 + 2).
+    EXPECT_EQ(TileRect({3, 1}, 2, 1, 0, 0), QRect(0, 0, 2, 1));
+    EXPECT_EQ(TileRect({3, 1}, 2, 1, 1, 0), QRect(2, 0, 1, 1));
+}
 
 TEST(TiledTest, CoveredTilesPaintedAndTheRestUntouched) {
     std::vector<bool> covered(24, false);

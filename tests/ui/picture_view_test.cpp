@@ -34,10 +34,14 @@ private:
 
 class PictureViewTest : public ::testing::Test {
 protected:
-    PictureViewTest() { view_.resize(831, 612); }
+    PictureViewTest() {
+        view_.Paint(screen_);
+        view_.resize(831, 612);
+    }
     QImage Shot() { return view_.grab().toImage(); }
     QColor Window() { return view_.palette().window().color(); }
 
+    OnScreen screen_;
     PictureView view_;
     std::vector<QSize> scaled_;
 };
@@ -53,7 +57,7 @@ TEST_F(PictureViewTest, DrawsThePictureFittedAndCentred) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture.width());
-        view_.SetPicture(std::make_unique<FakePicture>(c.picture, &scaled_));
+        screen_.SetPicture(std::make_unique<FakePicture>(c.picture, &scaled_));
         const QImage shot = Shot();
         const QRect r = c.landed;
         EXPECT_EQ(scaled_.back(), r.size());
@@ -72,7 +76,7 @@ TEST_F(PictureViewTest, DrawsThePictureFittedAndCentred) {
 }
 
 TEST_F(PictureViewTest, ScalesOncePerAreaSize) {
-    view_.SetPicture(std::make_unique<FakePicture>(QSize(1000, 500), &scaled_));
+    screen_.SetPicture(std::make_unique<FakePicture>(QSize(1000, 500), &scaled_));
     (void)Shot();
     (void)Shot();
     EXPECT_EQ(scaled_, (std::vector<QSize>{{831, 415}}));
@@ -84,7 +88,7 @@ TEST_F(PictureViewTest, ScalesOncePerAreaSize) {
 
 TEST_F(PictureViewTest, FailedDrawLeavesTheAreaEmptyAndIsSignalledOnceLater) {
     QSignalSpy failed(&view_, &PictureView::drawFailed);
-    view_.SetPicture(std::make_unique<FakePicture>(QSize(600, 800), &scaled_, true));
+    screen_.SetPicture(std::make_unique<FakePicture>(QSize(600, 800), &scaled_, true));
     const QImage shot = Shot();
     EXPECT_EQ(QColor(shot.pixel(415, 306)), Window());
     EXPECT_FALSE(view_.HasPicture());

@@ -31,6 +31,7 @@ class ShowRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        area_.Paint(screen_);
         for (const char* name : {"a.jpg", "b.jpg"}) WriteSolidJpeg(Dir() / name, QSize(64, 48), Qt::red);
         area_.resize(area_.sizeHint());
         area_.show();
@@ -43,8 +44,9 @@ protected:
     [[nodiscard]] fs::path Dir() const { return fs::path(dir_.path().toStdString()); }
 
     QTemporaryDir dir_;
+    OnScreen screen_;
     PictureView area_;
-    ShowRunner runner_{area_};
+    ShowRunner runner_{screen_, area_};
 };
 
 TEST_F(ShowRunnerTest, AStepsPictureIsNeverReadOnTheWindowsThread) {

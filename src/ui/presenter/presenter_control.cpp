@@ -17,14 +17,15 @@
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
 
-PresenterControl::PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                                   const QString& shownNote, PresenterWindow::Clock elapsed)
+PresenterControl::PresenterControl(QWidget& room, const PictureView& area, const Show& show,
+                                   const PictureWorker& worker, std::function<FrameParts()> parts,
+                                   PresenterWindow::Clock elapsed)
     : QObject(&room),
       room_(room),
       area_(area),
       show_(show),
       worker_(worker),
-      shownNote_(shownNote),
+      parts_(std::move(parts)),
       elapsed_(std::move(elapsed)) {}
 
 void PresenterControl::Toggle() {
@@ -128,9 +129,7 @@ void PresenterControl::Refresh() {
         disconnect(mirroring_);
         return;
     }
-    PresenterFrame frame = FrameFor(show_, area_, worker_, shownNote_);
-    if (quizPart_) quizPart_(frame);
-    view_->Follow(frame);
+    view_->Follow(FrameFor(show_, worker_, parts_()));
     PresenterOverview& overview = view_->Overview();
     if (overview.IsOpen()) {
         // The show ended, or a rescan left it behind: there is nothing to go to.

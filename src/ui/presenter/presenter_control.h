@@ -29,11 +29,11 @@ class QSize;
 class PresenterControl : public QObject {
     Q_OBJECT
 public:
-    /// For the room's window `room` with its picture area `area`, showing `show`, the note of
-    /// the picture on screen `shownNote`, and the next picture once `worker` has decoded it;
-    /// the view's clock reads `elapsed`.
-    PresenterControl(QWidget& room, PictureView& area, const Show& show, const PictureWorker& worker,
-                     const QString& shownNote, PresenterWindow::Clock elapsed);
+    /// For the room's window `room` with its picture area `area`, showing `show` with what
+    /// `parts` says of the rooms, and the next picture once `worker` has decoded it; the
+    /// view's clock reads `elapsed`.
+    PresenterControl(QWidget& room, const PictureView& area, const Show& show, const PictureWorker& worker,
+                     std::function<FrameParts()> parts, PresenterWindow::Clock elapsed);
 
     /// P: opens the view, or closes it when it is open.
     void Toggle();
@@ -52,8 +52,6 @@ public:
     [[nodiscard]] QWidget& WindowInUse();
     /// The program is closing.
     void Close();
-    /// What fills in the quiz round's part of every frame.
-    void SetQuizPart(std::function<void(PresenterFrame&)> part) { quizPart_ = std::move(part); }
     /// G or Tab: the overview of the show running in the view, the step on screen
     /// highlighted; only while the view is in sight.
     void OpenOverview();
@@ -81,10 +79,10 @@ private:
     void AskThumbnails();
 
     QWidget& room_;
-    PictureView& area_;
+    const PictureView& area_;
     const Show& show_;
     const PictureWorker& worker_;
-    const QString& shownNote_;
+    std::function<FrameParts()> parts_;
     PresenterWindow::Clock elapsed_;
     PresenterWindow* view_ = nullptr;
     KeyboardKeeper* keyboard_ = nullptr;
@@ -94,5 +92,4 @@ private:
     bool placeScheduled_ = false;
     PlaceReason placeReason_ = PlaceReason::RoomChanged;
     QMetaObject::Connection mirroring_;
-    std::function<void(PresenterFrame&)> quizPart_;
 };

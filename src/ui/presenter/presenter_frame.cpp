@@ -1,26 +1,25 @@
 #include "presenter/presenter_frame.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "picture/picture_worker.h"
 #include "show/step_plan.h"
 #include "show/step_roles.h"
-#include "windows/picture_view.h"
 
-PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
-                        const QString& nowNote) {
+PresenterFrame FrameFor(const Show& show, const PictureWorker& worker, FrameParts parts) {
     PresenterFrame frame;
-    frame.nowNote = nowNote;
-    switch (area.blank()) {
-    case PictureView::Blank::Black:
+    frame.nowNote = std::move(parts.nowNote);
+    switch (parts.blank) {
+    case OnScreen::Blank::Black:
         frame.nowBackground = Qt::black;
         break;
-    case PictureView::Blank::White:
+    case OnScreen::Blank::White:
         frame.nowBackground = Qt::white;
         break;
-    case PictureView::Blank::None:
-        frame.now = area.PaintedImage();
-        frame.nowBackground = area.palette().window().color();
+    case OnScreen::Blank::None:
+        frame.now = std::move(parts.painted);
+        frame.nowBackground = parts.background;
         break;
     }
     const StepPlan next = PlanForward(show);
@@ -30,6 +29,15 @@ PresenterFrame FrameFor(const Show& show, const PictureView& area, const Picture
     } else if (next.kind == StepPlan::Kind::Card) {
         frame.nextText = QString::fromStdU16String(*next.card);
     }
+    // While the room guesses, the host's other pane shows what it does not see yet.
+    if (!parts.host.isNull()) {
+        frame.next = std::move(parts.host);
+        frame.nextText.clear();
+    }
+    frame.reveal = std::move(parts.reveal);
+    frame.countdown = std::move(parts.countdown);
+    frame.countdownIdle = parts.countdownIdle;
+    frame.countdownWarning = parts.countdownWarning;
     // Pictures, not steps: the answers card between questions and answers counts for none.
     frame.step = PicturesBefore(show, show.SlidePos);
     frame.count = PicturesBefore(show, StepCount(show));

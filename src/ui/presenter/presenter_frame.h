@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QString>
 
+#include "run/on_screen.h"
 #include "show/show.h"
 
-class PictureView;
 class PictureWorker;
 
 /// What the presenter view shows of the show at one moment.
@@ -37,8 +37,26 @@ struct PresenterFrame {
     bool countdownWarning = false;
 };
 
-/// The frame for `show` as `area` shows it now, with `nowNote` for its picture, and the next
-/// picture and its note only if `worker` has already decoded it: making a frame never decodes
-/// nor reads.
-[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureView& area, const PictureWorker& worker,
-                                      const QString& nowNote);
+/// What a frame shows besides the show and the next picture, as the rooms have it now.
+struct FrameParts {
+    /// What covers the room's area, and what it shows under the blank: the picture or card as
+    /// painted (null for an empty area, and unasked for under a blank) on `background`.
+    OnScreen::Blank blank = OnScreen::Blank::None;
+    QImage painted;
+    QColor background;
+    /// The host's note of the picture on screen.
+    QString nowNote;
+    /// The quiz round's countdown, as PresenterFrame says it.
+    QString countdown;
+    bool countdownIdle = true;
+    bool countdownWarning = false;
+    /// The reveal's way and stage, and the whole picture with what the room does not see yet
+    /// marked (null unless a covered picture is on screen): while the room guesses, it takes
+    /// the next picture's pane.
+    QString reveal;
+    QImage host;
+};
+
+/// The frame for `show` with `parts`, and the next picture and its note only if `worker` has
+/// already decoded it: making a frame never decodes nor reads.
+[[nodiscard]] PresenterFrame FrameFor(const Show& show, const PictureWorker& worker, FrameParts parts);

@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "picture/fit.h"
+#include "picture/reveal_stages.h"
 #include "quiz/reveal_names.h"
+#include "run/on_screen.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
@@ -22,14 +24,12 @@ constexpr std::chrono::milliseconds kAfterPaint(20);
 
 }  // namespace
 
-RevealControl::RevealControl(PictureView& area, ShowRunner& runner, QObject* parent)
-    : QObject(parent), area_(area), runner_(runner) {
-    runner_.SetStageSteps(this);
-    connect(&runner_, &ShowRunner::drawn, this, &RevealControl::Drawn);
-    connect(&runner_, &ShowRunner::news, this, [this] { Guarded([this] { WorkerNews(); }); });
+RevealControl::RevealControl(OnScreen& screen, const PictureView& area, const Show& show, PictureWorker& worker,
+                             QObject* parent)
+    : QObject(parent), screen_(screen), area_(area), show_(show), worker_(worker) {
     // A zoom enlarged from the fit (after a resize, or a click that came before the worker)
     // is made sharp at the new size.
-    connect(&area_, &PictureView::stageWanted, this, [this] { Guarded([this] { AskAhead(); }); });
+    connect(&screen_, &OnScreen::stageWanted, this, [this] { Guarded([this] { AskAhead(); }); });
     connect(&area_, &PictureView::areaChanged, this, [this] {
         // Stages made for the old size would never be used.
         made_.clear();
@@ -102,7 +102,7 @@ QString RevealControl::StageName() const {
 }
 
 QImage RevealControl::HostImage(QSize box) const {
-    const QImage& whole = area_.WholeImage();
+    const QImage& whole = screen_.WholeImage();
     if (!reveal_ || reveal_->Whole() || whole.isNull() || box.isEmpty()) return {};
     const StageRecipe recipe = RecipeOf(*reveal_);
     // The view asks at every paint of the room's area: made once per stage.
@@ -121,10 +121,7 @@ QImage RevealControl::HostImage(QSize box) const {
         for (int row = 0; row < recipe.rows; ++row) {
             for (int column = 0; column < recipe.columns; ++column) {
                 if (!recipe.covered[static_cast<std::size_t>(row * recipe.columns + column)]) continue;
-                const QRect tile(QPoint(column * image.width() / recipe.columns, row * image.height() / recipe.rows),
-                                 QPoint((column + 1) * image.width() / recipe.columns - 1,
-                                        (row + 1) * image.height() / recipe.rows - 1));
-                painter.fillRect(tile, kHidden);
+                painter.fillRect(TileRect(image.size(), recipe.columns, recipe.rows, column, row), kHidden);
             }
         }
     } else {
@@ -140,43 +137,44 @@ QImage RevealControl::HostImage(QSize box) const {
     return image;
 }
 
-bool RevealControl::Wants(bool forward) const {
-    if (!reveal_) return false;
-    return forward ? !reveal_->Whole() : reveal_->stage > 1;
-}
-
 void RevealControl::Take(bool forward) {
     if (!reveal_) return;
+    // The stage is painted before the event loop runs again: one the worker has just made,
+    // whose news is still on its way, is taken now rather than made again in the paint.
+    TakeMade();
     if (forward) {
         RevealForward(*reveal_);
     } else {
         RevealBack(*reveal_);
     }
     Apply();
+    // As a step's picture is: the room sees the stage before anyone else hears of it.
+    screen_.PaintNow();
     emit changed();
 }
 
-StageRecipe RevealControl::WithStep(std::int32_t step, const std::filesystem::path& path) const {
+StageRecipe RevealControl::WithStep(const StepPlan& plan) const {
     // The other ways are made from the fit in a moment; only a zoom must come from the file.
-    if (!round_ || way_ != RevealWay::Zoom || !CoveredInRound(runner_.State(), step)) return {};
+    if (plan.picture == nullptr || !round_ || way_ != RevealWay::Zoom || !CoveredInRound(show_, plan.pos - 1)) {
+        return {};
+    }
+    const std::filesystem::path& path = *plan.picture;
     // The first stage Drawn will show.
     const StageRecipe recipe =
         RecipeOf(nextReveal_ && nextPath_ == path && nextReveal_->way == way_ ? *nextReveal_ : Reveal{});
     // Made ahead, or on its way: the step does not make it again.
     if (Made(path, recipe) != nullptr) return {};
-    const bool coming = std::find(asked_.begin(), asked_.end(), std::pair(path, recipe)) != asked_.end() &&
-                        runner_.Worker().StagesToCome();
+    const bool coming =
+        std::find(asked_.begin(), asked_.end(), std::pair(path, recipe)) != asked_.end() && worker_.StagesToCome();
     return coming ? StageRecipe() : recipe;
 }
 
-void RevealControl::Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) {
-    if (Made(path, recipe) == nullptr) made_.push_back({path, recipe, std::move(image)});
-}
-
-void RevealControl::Drawn(std::int32_t step, const std::filesystem::path& path) {
+OnScreen::StagedCover RevealControl::Drawn(std::int32_t step, const std::filesystem::path& path,
+                                           const StageRecipe& recipe, QImage made) {
+    if (!made.isNull() && Made(path, recipe) == nullptr) made_.push_back({path, recipe, std::move(made)});
     shownPath_ = path;
     reveal_.reset();
-    if (!path.empty() && round_ && CoveredInRound(runner_.State(), step)) {
+    if (!path.empty() && round_ && CoveredInRound(show_, step)) {
         // The one drawn ahead, whose first stage the worker may have made already.
         if (nextReveal_ && nextReveal_->way == way_ && nextPath_ == path) {
             reveal_ = std::move(nextReveal_);
@@ -186,9 +184,11 @@ void RevealControl::Drawn(std::int32_t step, const std::filesystem::path& path) 
     }
     nextReveal_.reset();
     nextPath_.clear();
-    // Before the area's first paint of the picture, which the runner makes next.
-    Apply();
+    // Set with the picture, before the area's first paint of it.
+    OnScreen::StagedCover cover = CoverNow();
+    AskAfterPaint();
     emit changed();
+    return cover;
 }
 
 StageRecipe RevealControl::RecipeOf(const Reveal& reveal) const {
@@ -226,13 +226,24 @@ const PictureWorker::Stage* RevealControl::Made(const std::filesystem::path& pat
     return nullptr;
 }
 
-void RevealControl::Apply() {
-    const StageRecipe recipe = reveal_ ? RecipeOf(*reveal_) : StageRecipe();
-    if (!recipe.Whole()) {
-        const PictureWorker::Stage* made = Made(shownPath_, recipe);
-        if (made != nullptr && !made->image.isNull()) area_.OfferStage(recipe, made->image);
+OnScreen::StagedCover RevealControl::CoverNow() const {
+    OnScreen::StagedCover cover;
+    if (reveal_) cover.recipe = RecipeOf(*reveal_);
+    if (!cover.recipe.Whole()) {
+        const PictureWorker::Stage* made = Made(shownPath_, cover.recipe);
+        if (made != nullptr) cover.stage = made->image;
     }
-    area_.SetCover(recipe);
+    return cover;
+}
+
+void RevealControl::Apply() {
+    OnScreen::StagedCover cover = CoverNow();
+    if (!cover.stage.isNull()) screen_.OfferStage(cover.recipe, std::move(cover.stage));
+    screen_.SetCover(std::move(cover.recipe));
+    AskAfterPaint();
+}
+
+void RevealControl::AskAfterPaint() {
     // Once the area has painted the stage, the next ones are made from what it drew; a little
     // after that paint, as the decode ahead waits. Asked at once, the worker started before
     // the paint, and the zoom's next decode made the click to its second stage more than
@@ -241,14 +252,13 @@ void RevealControl::Apply() {
 }
 
 std::filesystem::path RevealControl::NextCovered() const {
-    const Show& show = runner_.State();
-    const StepPlan plan = PlanForward(show);
-    if (!round_ || plan.kind != StepPlan::Kind::Picture || !CoveredInRound(show, plan.pos - 1)) return {};
+    const StepPlan plan = PlanForward(show_);
+    if (!round_ || plan.kind != StepPlan::Kind::Picture || !CoveredInRound(show_, plan.pos - 1)) return {};
     return *plan.picture;
 }
 
 void RevealControl::AskAhead() {
-    PictureWorker& worker = runner_.Worker();
+    PictureWorker& worker = worker_;
     const QSize area = area_.PaintArea();
     const double ratio = area_.devicePixelRatioF();
     std::vector<PictureWorker::StageJob> jobs;
@@ -262,7 +272,7 @@ void RevealControl::AskAhead() {
         jobs.push_back({path, recipe, area, ratio, fitted});
     };
     if (reveal_ && !reveal_->Whole()) {
-        const QImage& fitted = area_.WholeImage();
+        const QImage& fitted = screen_.WholeImage();
         const bool fresh = !fitted.isNull() && fitted.devicePixelRatio() == ratio;
         // A zoom on screen the area had to enlarge from the fit is made sharp; the other ways
         // make the same stage from the same pixels as the area. Then the next stage.
@@ -293,17 +303,21 @@ void RevealControl::AskAhead() {
 }
 
 void RevealControl::WorkerNews() {
-    for (PictureWorker::Stage& stage : runner_.Worker().TakeStages()) {
-        if (reveal_ && stage.path == shownPath_ && stage.recipe == RecipeOf(*reveal_) && !stage.image.isNull()) {
-            area_.OfferStage(stage.recipe, stage.image);
-        }
-        // Kept even when it failed, so that it is not asked again.
-        made_.push_back(std::move(stage));
-    }
+    TakeMade();
     // The decode ahead of a covered step has come: its first stage is made from it.
     const std::filesystem::path nextPath = NextCovered();
     if (nextPath.empty() || !nextReveal_ || nextPath_ != nextPath) return;
-    if (Made(nextPath, RecipeOf(*nextReveal_)) == nullptr && !runner_.Worker().ReadyImageFor(nextPath).isNull()) {
+    if (Made(nextPath, RecipeOf(*nextReveal_)) == nullptr && !worker_.ReadyImageFor(nextPath).isNull()) {
         AskAhead();
+    }
+}
+
+void RevealControl::TakeMade() {
+    for (PictureWorker::Stage& stage : worker_.TakeStages()) {
+        if (reveal_ && stage.path == shownPath_ && stage.recipe == RecipeOf(*reveal_) && !stage.image.isNull()) {
+            screen_.OfferStage(stage.recipe, stage.image);
+        }
+        // Kept even when it failed, so that it is not asked again.
+        made_.push_back(std::move(stage));
     }
 }

@@ -15,8 +15,10 @@
 
 #include "picture/picture_worker.h"
 #include "picture/stage_recipe.h"
-#include "run/show_runner.h"
+#include "run/on_screen.h"
 #include "show/reveal.h"
+#include "show/show.h"
+#include "show/step_plan.h"
 
 class PictureView;
 
@@ -24,11 +26,14 @@ class PictureView;
 /// picture on screen (or shows it whole at once), the reveal round covers every question as
 /// it comes; forward and back steps go through the stages first. The stages of the picture
 /// on screen, and the first one of the next step, are made on the worker ahead of the click.
-class RevealControl : public QObject, public ShowRunner::StageSteps {
+/// It is told what each step drew, and answers with the cover that step wears.
+class RevealControl : public QObject {
     Q_OBJECT
 public:
-    /// For the show `runner` runs on `area`; no reveal at first, the zoom as the way.
-    RevealControl(PictureView& area, ShowRunner& runner, QObject* parent);
+    /// For `show` on `screen`, painted by `area`, its stages made by `worker`; no reveal at
+    /// first, the zoom as the way.
+    RevealControl(OnScreen& screen, const PictureView& area, const Show& show, PictureWorker& worker,
+                  QObject* parent);
 
     [[nodiscard]] RevealWay Way() const { return way_; }
     /// The reveal round is on: every question comes covered.
@@ -52,24 +57,35 @@ public:
     /// darkened; null when no covered picture is on screen.
     [[nodiscard]] QImage HostImage(QSize box) const;
 
-    // The stages' steps (see ShowRunner::StageSteps).
-    [[nodiscard]] bool Wants(bool forward) const override;
-    void Take(bool forward) override;
-    [[nodiscard]] StageRecipe WithStep(std::int32_t step, const std::filesystem::path& path) const override;
-    void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) override;
+    /// Shows the next stage (`forward`) or the one before on the picture on screen, painted at
+    /// once; only when Current() has one that way (see MoveFor).
+    void Take(bool forward);
+    /// The stage that the step of `plan` comes covered by, when it is to be decoded with the
+    /// step's picture (a zoom not made ahead); else a whole one.
+    [[nodiscard]] StageRecipe WithStep(const StepPlan& plan) const;
+    /// Step `step` is being drawn: a card or nothing (`path` empty), or the picture of `path`
+    /// with the stage `made` of `recipe` decoded with it (null when none was). The cover it
+    /// wears from its first paint on.
+    [[nodiscard]] OnScreen::StagedCover Drawn(std::int32_t step, const std::filesystem::path& path,
+                                              const StageRecipe& recipe, QImage made);
+    /// The worker has news: the stages it made.
+    void WorkerNews();
 
 signals:
     /// The reveal, its stage, the way or the round changed.
     void changed();
 
 private:
-    /// The runner drew step `step` (`path` empty for a card).
-    void Drawn(std::int32_t step, const std::filesystem::path& path);
+    /// The cover of the reveal's stage now: its recipe, and its image when made ahead.
+    [[nodiscard]] OnScreen::StagedCover CoverNow() const;
     /// The area shows the reveal's stage now, and the worker makes what comes next.
     void Apply();
+    /// The worker makes the next stages, a little after the area's paint.
+    void AskAfterPaint();
     /// Asks the worker for the stages the next clicks show.
     void AskAhead();
-    void WorkerNews();
+    /// Keeps the stages the worker has made, and offers the area the one it shows.
+    void TakeMade();
     [[nodiscard]] StageRecipe RecipeOf(const Reveal& reveal) const;
     /// The next forward step's picture when the round covers it, with its step; else empty.
     [[nodiscard]] std::filesystem::path NextCovered() const;
@@ -78,8 +94,10 @@ private:
     [[nodiscard]] const PictureWorker::Stage* Made(const std::filesystem::path& path,
                                                    const StageRecipe& recipe) const;
 
-    PictureView& area_;
-    ShowRunner& runner_;
+    OnScreen& screen_;
+    const PictureView& area_;
+    const Show& show_;
+    PictureWorker& worker_;
     RevealWay way_ = RevealWay::Zoom;
     bool round_ = false;
     std::mt19937 random_{std::random_device{}()};

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <utility>
 
+#include "run/on_screen.h"
 #include "show/step_roles.h"
 #include "windows/guarded.h"
-#include "windows/picture_view.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ constexpr long long kWarningSeconds = 5;
 
 }  // namespace
 
-RoundControl::RoundControl(PictureView& area, const ::Show& show, QObject* parent)
-    : QObject(parent), area_(area), show_(show) {
+RoundControl::RoundControl(OnScreen& screen, const ::Show& show, QObject* parent)
+    : QObject(parent), screen_(screen), show_(show) {
     tick_.setSingleShot(true);
     // A coarse timer may come a few percent early or late: the second would show twice, or
     // be skipped.
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, [this] { Guarded([this] { Tick(); }); });
-    connect(&area_, &PictureView::blankChanged, this, [this] { Guarded([this] { BlankChanged(); }); });
+    connect(&screen_, &OnScreen::blankChanged, this, [this] { Guarded([this] { BlankChanged(); }); });
 }
 
 StepRole RoundControl::RoleOnScreen() const {
@@ -36,7 +36,7 @@ void RoundControl::SetClock(std::function<Countdown::Clock::time_point()> clock)
 }
 
 bool RoundControl::OnPicture() const {
-    if (!area_.HasPicture()) return false;
+    if (!screen_.HasPicture()) return false;
     switch (RoleOnScreen().kind) {
     case StepRole::Kind::Title:
     case StepRole::Kind::Question:
@@ -51,7 +51,7 @@ bool RoundControl::OnPicture() const {
 
 void RoundControl::ToggleCountdown() {
     // Under a blank the room sees nothing of it: the blank's key brings both back.
-    if (area_.blank() != PictureView::Blank::None) return;
+    if (screen_.blank() != OnScreen::Blank::None) return;
     const auto now = Now();
     switch (countdown_.StateAt(now)) {
     case Countdown::State::Idle:
@@ -108,7 +108,7 @@ void RoundControl::Stepped() {
 
 void RoundControl::BlankChanged() {
     const auto now = Now();
-    if (area_.blank() != PictureView::Blank::None) {
+    if (screen_.blank() != OnScreen::Blank::None) {
         if (countdown_.StateAt(now) == Countdown::State::Running) {
             countdown_.Pause(now);
             pausedByBlank_ = true;
@@ -140,13 +140,13 @@ void RoundControl::Show() {
     const auto now = Now();
     const bool onPicture = OnPicture();
     const CountdownFace face = CountdownNow();
-    area_.SetCorner(PictureView::Corner::TopRight, onPicture && !face.idle ? face.text : QString(), face.warning);
+    screen_.SetCorner(OnScreen::Corner::TopRight, onPicture && !face.idle ? face.text : QString(), face.warning);
     QString number;
     if (switches_.numbers && onPicture) {
         const StepRole role = RoleOnScreen();
         if (role.number > 0) number = QString::number(role.number);
     }
-    area_.SetCorner(PictureView::Corner::TopLeft, number);
+    screen_.SetCorner(OnScreen::Corner::TopLeft, number);
     if (const auto next = countdown_.NextChange(now)) {
         // At the boundary itself, rounded up to the timer's millisecond: never before it.
         tick_.start(std::chrono::ceil<std::chrono::milliseconds>(*next - now));

@@ -11,7 +11,7 @@
 #include "show/show.h"
 #include "show/step_roles.h"
 
-class PictureView;
+class OnScreen;
 
 /// What the presenter sees of the countdown: the seconds left, or the length ("30 秒") while
 /// idle.
@@ -29,8 +29,8 @@ struct CountdownFace {
 class RoundControl : public QObject {
     Q_OBJECT
 public:
-    /// For `show` as drawn on `area`; everything off at first.
-    RoundControl(PictureView& area, const Show& show, QObject* parent);
+    /// For `show` as shown by `screen`; everything off at first.
+    RoundControl(OnScreen& screen, const Show& show, QObject* parent);
 
     [[nodiscard]] const RoundSwitches& Switches() const { return switches_; }
     [[nodiscard]] const Countdown& Timer() const { return countdown_; }
@@ -72,7 +72,7 @@ private:
     void Show();
     void Tick();
 
-    PictureView& area_;
+    OnScreen& screen_;
     const ::Show& show_;
     RoundSwitches switches_;
     Countdown countdown_;

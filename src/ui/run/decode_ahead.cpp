@@ -4,14 +4,15 @@
 #include <utility>
 
 #include "picture/picture_worker.h"
+#include "run/on_screen.h"
 #include "show/step_plan.h"
 #include "windows/guarded.h"
 #include "windows/picture_view.h"
 
-DecodeAhead::DecodeAhead(PictureWorker& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
-                         QObject* parent)
-    : QObject(parent), worker_(worker), area_(area), show_(show), stepOut_(std::move(stepOut)) {
-    connect(&area_, &PictureView::needsDecode, this, [this] { Guarded([this] { RefitShown(); }); });
+DecodeAhead::DecodeAhead(PictureWorker& worker, OnScreen& screen, const PictureView& area, const Show& show,
+                         std::function<bool()> stepOut, QObject* parent)
+    : QObject(parent), worker_(worker), screen_(screen), area_(area), show_(show), stepOut_(std::move(stepOut)) {
+    connect(&screen_, &OnScreen::needsDecode, this, [this] { Guarded([this] { RefitShown(); }); });
     // One request at the end of a burst of changes.
     areaSettling_.setSingleShot(true);
     areaSettling_.setInterval(std::chrono::milliseconds(100));
@@ -60,7 +61,7 @@ void DecodeAhead::Shown(const std::filesystem::path& path) {
 
 void DecodeAhead::RefitShown() {
     if (shownPath_.empty()) {
-        area_.AdoptDecode(worker_, shownPath_);
+        screen_.AdoptDecode(worker_, shownPath_);
         return;
     }
     refitPending_ = true;
@@ -72,7 +73,7 @@ void DecodeAhead::WorkerNews() {
     if (!refitPending_ || worker_.RefitToCome()) return;
     refitPending_ = false;
     // Without a decode of this very file (it changed or went), the area decodes its own bytes.
-    area_.AdoptDecode(worker_, shownPath_);
+    screen_.AdoptDecode(worker_, shownPath_);
     // The next picture waited for the refit: the click after a resize needs both.
     Start();
 }

@@ -9,6 +9,7 @@
 
 #include "show/show.h"
 
+class OnScreen;
 class PictureView;
 class PictureWorker;
 
@@ -19,10 +20,10 @@ class PictureWorker;
 class DecodeAhead : public QObject {
     Q_OBJECT
 public:
-    /// Decodes for `area` the next picture of `show`, but never while `stepOut` says that a
+    /// Decodes for `area`, which paints `screen`, the next picture of `show`, but never while `stepOut` says that a
     /// step's own load is out (the step takes the decode made ahead, and asks again after).
-    DecodeAhead(PictureWorker& worker, PictureView& area, const Show& show, std::function<bool()> stepOut,
-                QObject* parent = nullptr);
+    DecodeAhead(PictureWorker& worker, OnScreen& screen, const PictureView& area, const Show& show,
+                std::function<bool()> stepOut, QObject* parent = nullptr);
 
     /// After a step: the next picture, a little after the step's own paint.
     void Schedule();
@@ -44,7 +45,8 @@ private:
     void RefitShown();
 
     PictureWorker& worker_;
-    PictureView& area_;
+    OnScreen& screen_;
+    const PictureView& area_;
     const Show& show_;
     std::function<bool()> stepOut_;
     // The file of the picture on screen (empty for a card or nothing), and whether the

@@ -13,10 +13,13 @@
 #include "keys/help_control.h"
 #include "keys/key_help.h"
 #include "presenter/presenter_control.h"
+#include "presenter/presenter_frame.h"
 #include "presenter/presenter_window.h"
 #include "quiz/reveal_control.h"
 #include "quiz/reveal_names.h"
 #include "quiz/round_control.h"
+#include "run/on_screen.h"
+#include "run/room_move.h"
 #include "run/show_runner.h"
 #include "run/show_session.h"
 #include "windows/guarded.h"
@@ -29,11 +32,14 @@ const QSize kHostImageBox(960, 720);
 
 }  // namespace
 
-ShowController::ShowController(QWidget& room, PictureView& area) : room_(room), area_(area) {
+ShowController::ShowController(QWidget& room, PictureView& area)
+    : room_(room), area_(area), screen_(std::make_unique<OnScreen>()) {
+    area_.Paint(*screen_);
     session_ = std::make_unique<ShowSession>(room_);
-    runner_ = std::make_unique<ShowRunner>(area_);
-    presenter_ = new PresenterControl(room_, area_, runner_->State(), runner_->Worker(), runner_->ShownNote(),
-                                      [this] { return session_->Elapsed(); });
+    runner_ = std::make_unique<ShowRunner>(*screen_, area_);
+    presenter_ = new PresenterControl(
+        room_, area_, runner_->State(), runner_->Worker(), [this] { return PartsNow(); },
+        [this] { return session_->Elapsed(); });
 
     // What the show does reaches the desktop and the presenter view, in this order.
     connect(runner_.get(), &ShowRunner::started, this, [this] { Guarded([this] { session_->Start(); }); });
@@ -53,15 +59,19 @@ ShowController::ShowController(QWidget& room, PictureView& area) : room_(room), 
 
     // The quiz round: its corners on the room's picture follow every step, and the presenter
     // sees its countdown and the question.
-    round_ = new RoundControl(area_, runner_->State(), this);
+    round_ = new RoundControl(*screen_, runner_->State(), this);
     connect(runner_.get(), &ShowRunner::changed, round_, &RoundControl::Stepped);
     connect(round_, &RoundControl::changed, presenter_, &PresenterControl::Refresh);
     // Guess the picture: the room sees the stage; the host sees it and the whole picture.
-    reveal_ = new RevealControl(area_, *runner_, this);
+    // The runner tells it each step it draws and sets the cover it answers with the picture.
+    reveal_ = new RevealControl(*screen_, area_, runner_->State(), runner_->Worker(), this);
+    runner_->SetCovers({[this](const StepPlan& plan) { return reveal_->WithStep(plan); },
+                        [this](std::int32_t step, const std::filesystem::path& path, const StageRecipe& recipe,
+                               QImage made) { return reveal_->Drawn(step, path, recipe, std::move(made)); }});
+    connect(runner_.get(), &ShowRunner::news, reveal_, [this] { Guarded([this] { reveal_->WorkerNews(); }); });
     connect(reveal_, &RevealControl::changed, presenter_, &PresenterControl::Refresh);
     connect(presenter_, &PresenterControl::pointChosen, reveal_,
             [this](QPointF point) { Guarded([&] { reveal_->SetPoint(point); }); });
-    presenter_->SetQuizPart([this](PresenterFrame& frame) { FillQuizPart(frame); });
 
     // The menu and the keys at a glance follow what the keys and the menu do.
     help_ = std::make_unique<HelpControl>(room_, area_, *presenter_);
@@ -142,8 +152,13 @@ bool ShowController::Key(const QKeyEvent& event, KeyRouter::From from) {
 }
 
 void ShowController::Pressed() {
-    // The step's read starts as the button goes down; the click comes as it comes up.
-    Guarded([this] { runner_->PressAhead(); });
+    // The step's read starts as the button goes down, when its click will step; the click
+    // comes as it comes up.
+    Guarded([this] {
+        if (MoveFor(screen_->blank() != OnScreen::Blank::None, reveal_->Current(), true) == RoomMove::Step) {
+            runner_->PressAhead();
+        }
+    });
 }
 
 void ShowController::Released() {
@@ -152,7 +167,26 @@ void ShowController::Released() {
 
 void ShowController::Clicked() {
     presenter_->InputFrom(false);
-    Guarded([this] { runner_->Click(); });
+    Guarded([this] { Move(true); });
+}
+
+void ShowController::Move(bool forward) {
+    switch (MoveFor(screen_->blank() != OnScreen::Blank::None, reveal_->Current(), forward)) {
+    case RoomMove::Unblank:
+        // While blank, the room sees nothing of a step: the first press only shows the picture.
+        screen_->SetBlank(OnScreen::Blank::None);
+        return;
+    case RoomMove::Stage:
+        reveal_->Take(forward);
+        return;
+    case RoomMove::Step:
+        if (forward) {
+            runner_->StepForward();
+        } else {
+            runner_->Backward();
+        }
+        return;
+    }
 }
 
 void ShowController::MenuAsked(QPoint global) {
@@ -183,8 +217,8 @@ KeyStates ShowController::States() const {
     states.lengthSeconds = round_->Timer().Length().count();
     states.fullScreen = room_.isFullScreen();
     states.presenterOpen = ViewInSight();
-    states.blankBlack = area_.blank() == PictureView::Blank::Black;
-    states.blankWhite = area_.blank() == PictureView::Blank::White;
+    states.blankBlack = screen_->blank() == OnScreen::Blank::Black;
+    states.blankWhite = screen_->blank() == OnScreen::Blank::White;
     states.revealStage = reveal_->StageName();
     states.revealCovered = reveal_->Current() && !reveal_->Current()->Whole();
     states.revealRound = reveal_->RoundOn();
@@ -199,26 +233,29 @@ void ShowController::Follow() {
     help_->Refresh(states);
 }
 
-void ShowController::FillQuizPart(PresenterFrame& frame) const {
+FrameParts ShowController::PartsNow() const {
+    FrameParts parts;
+    parts.blank = screen_->blank();
+    // Composed only for a frame that shows it.
+    if (parts.blank == OnScreen::Blank::None) parts.painted = area_.PaintedImage();
+    parts.background = area_.palette().window().color();
+    parts.nowNote = runner_->ShownNote();
     const CountdownFace face = round_->CountdownNow();
-    frame.countdown = face.text;
-    frame.countdownIdle = face.idle;
-    frame.countdownWarning = face.warning;
-    frame.reveal = reveal_->StageName();
-    // While the room guesses, the host's other pane shows what it does not see yet.
-    if (QImage whole = reveal_->HostImage(kHostImageBox); !whole.isNull()) {
-        frame.next = std::move(whole);
-        frame.nextText.clear();
-    }
+    parts.countdown = face.text;
+    parts.countdownIdle = face.idle;
+    parts.countdownWarning = face.warning;
+    parts.reveal = reveal_->StageName();
+    parts.host = reveal_->HostImage(kHostImageBox);
+    return parts;
 }
 
 bool ShowController::Forward(int) {
-    Guarded([this] { runner_->Click(); });
+    Guarded([this] { Move(true); });
     return true;
 }
 
 bool ShowController::Back(int) {
-    Guarded([this] { runner_->Back(); });
+    Guarded([this] { Move(false); });
     return true;
 }
 

@@ -14,11 +14,12 @@
 class CommandMenu;
 class HelpControl;
 class KeyHelp;
+class OnScreen;
 class PictureView;
 class PictureWorker;
 class PresenterControl;
-class PresenterFrame;
 class PresenterWindow;
+struct FrameParts;
 class QKeyEvent;
 class QMenu;
 class QScreen;
@@ -38,13 +39,16 @@ struct Show;
 class ShowController : public QObject, public CommandActions {
     Q_OBJECT
 public:
-    /// For the picture window `room` and its picture area `area`; goes before them.
+    /// For the picture window `room` and its picture area `area`, which paints the picture on
+    /// screen this owns; goes before them.
     ShowController(QWidget& room, PictureView& area);
     ~ShowController() override;
 
     /// The one show of the run.
     [[nodiscard]] Show& State();
     [[nodiscard]] ShowRunner& Runner() { return *runner_; }
+    /// The picture on screen in the room.
+    [[nodiscard]] OnScreen& Screen() { return *screen_; }
     [[nodiscard]] PictureWorker& Worker();
     /// True while the file of a step is still being read on the worker.
     [[nodiscard]] bool StepPending() const;
@@ -120,12 +124,17 @@ signals:
 private:
     /// The menu and the keys at a glance tell the states now.
     void Follow();
-    /// The quiz round's part of the presenter's frame.
-    void FillQuizPart(PresenterFrame& frame) const;
+    /// What the presenter's frame shows of the rooms now.
+    [[nodiscard]] FrameParts PartsNow() const;
+    /// A forward or back command (a click, a key): a blank is lifted first, else the reveal's
+    /// stage moves, else the show steps.
+    void Move(bool forward);
     [[nodiscard]] bool ViewInSight() const;
 
     QWidget& room_;
     PictureView& area_;
+    // First, so that everything that writes to it goes before it.
+    std::unique_ptr<OnScreen> screen_;
     std::unique_ptr<ShowSession> session_;
     PresenterControl* presenter_ = nullptr;
     RoundControl* round_ = nullptr;

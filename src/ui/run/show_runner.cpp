@@ -13,35 +13,25 @@
 #include "picture/step_timing.h"
 #include "run/decode_ahead.h"
 #include "run/shown_picture.h"
-#include "show/back.h"
 #include "show/step_plan.h"
 #include "show/stepper.h"
 #include "windows/guarded.h"
 
-ShowRunner::ShowRunner(PictureView& area)
-    : area_(area),
+ShowRunner::ShowRunner(OnScreen& screen, const PictureView& area)
+    : screen_(screen),
+      area_(area),
       // Told on the worker; the news is handled on this object's thread. Posted by name, so
       // that nothing the worker makes is read here (the event is Qt's own).
       worker_([this] { QMetaObject::invokeMethod(this, "OnWorkerNews", Qt::QueuedConnection); }) {
     ahead_ = new DecodeAhead(
-        worker_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
+        worker_, screen_, area_, show_, [this] { return pendingStep_ || earlyLoad_; }, this);
 }
 
 ShowRunner::~ShowRunner() = default;
 
-void ShowRunner::Click() {
-    // While blank, the room sees nothing of a step: the first press only shows the picture.
-    if (Unblank()) return;
-    // A stage is drawn from what is at hand, as the step's own picture would be.
-    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return stageSteps_->Take(true);
+void ShowRunner::StepForward() {
     ahead_->Settle();
     Forward();
-}
-
-void ShowRunner::Back() {
-    if (Unblank()) return;
-    if (stageSteps_ != nullptr && stageSteps_->Wants(false)) return stageSteps_->Take(false);
-    Backward();
 }
 
 void ShowRunner::Forward() {
@@ -50,15 +40,19 @@ void ShowRunner::Forward() {
     if (pendingStep_) return;
     // A new start is shown to the room, even if the last show was left blank.
     if (show_.ShowRunning && show_.SlidePos == -1) Unblank();
-    if (const std::filesystem::path* next = NextPicturePath(show_)) return BeginStep(true, *next);
-    RunStep(true);
+    // The click of a press that planned this very step takes its plan; any other step, a new
+    // show or a rescan since would have let that load go or moved the show off it.
+    if (earlyLoad_ && earlyLoad_->step.pos == show_.SlidePos && show_.ShowRunning) {
+        const PlannedStep pressed = earlyLoad_->step;
+        return Step(pressed);
+    }
+    Step(Planned(PlanForward(show_), true));
 }
 
 void ShowRunner::Backward() {
     DropStaleStep();
     if (pendingStep_) return;
-    if (const std::filesystem::path* back = BackPicturePath(show_)) return BeginStep(false, *back);
-    RunStep(false);
+    Step(Planned(PlanBack(show_), false));
 }
 
 void ShowRunner::JumpTo(std::int32_t step) {
@@ -68,8 +62,7 @@ void ShowRunner::JumpTo(std::int32_t step) {
     const StepPlan plan = PlanJump(show_, step);
     if (plan.kind == StepPlan::Kind::Nothing) return;
     ahead_->Settle();
-    if (plan.picture != nullptr) return BeginStep(true, *plan.picture, step);
-    RunStep(true, step);
+    Step(Planned(plan, true, step));
 }
 
 void ShowRunner::AskThumbnails(const std::vector<std::filesystem::path>& paths, QSize box) {
@@ -91,39 +84,48 @@ void ShowRunner::AskThumbnails(const std::vector<std::filesystem::path>& paths, 
     worker_.Thumbnails(std::move(missing), box);
 }
 
-void ShowRunner::BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump) {
-    pendingStep_ = PendingStep{forward, show_.SlidePos, jump, path};
+ShowRunner::PlannedStep ShowRunner::Planned(const StepPlan& plan, bool forward, std::int32_t jump) const {
+    return {plan, forward, jump, show_.SlidePos, plan.picture != nullptr ? *plan.picture : std::filesystem::path()};
+}
+
+void ShowRunner::Step(const PlannedStep& step) {
+    if (step.plan.picture != nullptr) return BeginStep(step);
+    RunStep(step);
+}
+
+void ShowRunner::BeginStep(const PlannedStep& step) {
+    pendingStep_ = step;
     StepMark("asked");
     const std::optional<EarlyLoad> early = std::exchange(earlyLoad_, std::nullopt);
-    if (early && early->step == *pendingStep_ && early->area == area_.PaintArea() &&
+    if (early && early->step.Same(step) && early->area == area_.PaintArea() &&
         early->ratio == area_.devicePixelRatioF()) {
         // Asked for at the press: the step runs now if its load is in, else when it comes.
         CompleteStepIfLoaded();
         return;
     }
-    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
-    worker_.LoadForStep(path, area_.PaintArea(), area_.devicePixelRatioF(), StageWithStep(plan.pos - 1, path));
+    worker_.LoadForStep(step.path, area_.PaintArea(), area_.devicePixelRatioF(), StageWithStep(step.plan));
 }
 
-StageRecipe ShowRunner::StageWithStep(std::int32_t step, const std::filesystem::path& path) const {
-    return stageSteps_ != nullptr ? stageSteps_->WithStep(step, path) : StageRecipe();
+StageRecipe ShowRunner::StageWithStep(const StepPlan& plan) const {
+    return covers_.withStep ? covers_.withStep(plan) : StageRecipe();
+}
+
+OnScreen::StagedCover ShowRunner::CoverDrawn(const std::filesystem::path& path, const StageRecipe& recipe,
+                                             QImage made) {
+    return covers_.drawn ? covers_.drawn(drawing_, path, recipe, std::move(made)) : OnScreen::StagedCover();
 }
 
 void ShowRunner::PressAhead() {
     DropPressAhead();
-    // A click that only unblanks, or comes while a step is being read, does not step.
-    if (area_.blank() != PictureView::Blank::None) return;
-    // Nor does one that shows the next stage.
-    if (stageSteps_ != nullptr && stageSteps_->Wants(true)) return;
+    // A press while a step is being read does not step.
     DropStaleStep();
     if (pendingStep_) return;
     // As the click would: the step is read for the area as it is now.
     ahead_->Settle();
-    const std::filesystem::path* next = NextPicturePath(show_);
-    if (next == nullptr) return;
-    earlyLoad_ =
-        EarlyLoad{PendingStep{true, show_.SlidePos, -1, *next}, area_.PaintArea(), area_.devicePixelRatioF()};
-    worker_.LoadForStep(*next, earlyLoad_->area, earlyLoad_->ratio, StageWithStep(PlanForward(show_).pos - 1, *next));
+    const PlannedStep step = Planned(PlanForward(show_), true);
+    if (step.plan.picture == nullptr) return;
+    earlyLoad_ = EarlyLoad{step, area_.PaintArea(), area_.devicePixelRatioF()};
+    worker_.LoadForStep(step.path, earlyLoad_->area, earlyLoad_->ratio, StageWithStep(step.plan));
 }
 
 void ShowRunner::DropPressAhead() {
@@ -141,23 +143,22 @@ void ShowRunner::DropStaleStep() {
     worker_.CancelStep();
 }
 
-void ShowRunner::RunStep(bool forward, std::int32_t jump) {
-    const StepPlan plan = jump >= 0 ? PlanJump(show_, jump) : forward ? PlanForward(show_) : PlanBack(show_);
-    drawing_ = plan.pos - 1;
-    if (jump >= 0) {
+void ShowRunner::RunStep(const PlannedStep& step) {
+    drawing_ = step.plan.pos - 1;
+    if (step.jump >= 0) {
         // Straight there: a failed jump, like a failed forward step, leaves back to what was
         // on screen.
-        TakeStep(show_, PlanJump(show_, jump), true, *this);
-    } else if (forward) {
+        TakeStep(show_, step.plan, true, *this);
+    } else if (step.forward) {
         const bool starting = show_.ShowRunning && show_.SlidePos == -1;
-        SlideShow(show_, *this);
+        TakeStep(show_, step.plan, true, *this);
         if (starting && show_.SlidePos == 0) {
             emit started();
         } else if (!show_.ShowRunning) {
             emit ended();
         }
     } else {
-        SlideBack(show_, *this);
+        TakeStep(show_, step.plan, false, *this);
     }
     // The area painted its picture before the stepper moved on; the count and the next
     // step are known only now.
@@ -170,14 +171,12 @@ void ShowRunner::CompleteStepIfLoaded() {
     if (!pendingStep_) return;
     std::optional<PictureWorker::StepLoad> load = worker_.TakeStep();
     if (!load) return;
-    const bool forward = pendingStep_->forward;
-    const std::int32_t jump = pendingStep_->jump;
     DropStaleStep();
     if (pendingStep_ && load->path == pendingStep_->path) {
-        pendingStep_.reset();
+        const PlannedStep step = *std::exchange(pendingStep_, std::nullopt);
         StepMark("loaded");
         stepLoad_ = std::move(load);
-        RunStep(forward, jump);
+        RunStep(step);
         stepLoad_.reset();
     }
 }
@@ -197,14 +196,14 @@ void ShowRunner::OnWorkerNews() {
 }
 
 bool ShowRunner::Unblank() {
-    if (area_.blank() == PictureView::Blank::None) return false;
-    area_.SetBlank(PictureView::Blank::None);
+    if (screen_.blank() == PictureView::Blank::None) return false;
+    screen_.SetBlank(PictureView::Blank::None);
     return true;
 }
 
 void ShowRunner::ToggleBlank(PictureView::Blank blank) {
     // Another blank key switches to its colour; the same one again shows the picture.
-    area_.SetBlank(area_.blank() == blank ? PictureView::Blank::None : blank);
+    screen_.SetBlank(screen_.blank() == blank ? PictureView::Blank::None : blank);
 }
 
 void ShowRunner::ShowChanged() {
@@ -226,20 +225,20 @@ void ShowRunner::Stop() {
 }
 
 void ShowRunner::DrawCard(const std::u16string& text) {
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
     // Made at the area's logical size, in device pixels on a HiDPI screen.
     const QImage card =
         MakeCard(area_.width(), area_.height(), QString::fromStdU16String(text), area_.devicePixelRatioF());
-    area_.SetPicture(MakeShownImage(card));
-    emit drawn(drawing_, {});
+    OnScreen::StagedCover cover = CoverDrawn({});
+    screen_.SetPicture(MakeShownImage(card), std::move(cover));
 }
 
 void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     // The old picture goes first, so that two are never held at once; a failed load would
     // empty the area anyway.
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
     if (!stepLoad_ || stepLoad_->path != path) {
@@ -250,22 +249,20 @@ void ShowRunner::LoadPicture(const std::filesystem::path& path) {
     }
     PictureWorker::StepLoad load = std::move(*std::exchange(stepLoad_, std::nullopt));
     if (load.failure) std::rethrow_exception(load.failure);
-    area_.SetPicture(MakeShownJpeg(std::move(load.picture)));
+    std::unique_ptr<ShownPicture> picture = MakeShownJpeg(std::move(load.picture));
     ahead_->Shown(path);
     shownNote_ = std::move(load.note);
-    if (stageSteps_ != nullptr && !load.zoomStage.isNull())
-        stageSteps_->Adopt(path, load.zoom, std::move(load.zoomStage));
-    // A picture that starts covered is never painted whole first.
-    emit drawn(drawing_, path);
-    // Painted now rather than on the window's next update request, which waits for a timer.
-    area_.repaint();
+    // Set with the picture: a picture that starts covered is never painted whole first.
+    OnScreen::StagedCover cover = CoverDrawn(path, load.zoom, std::move(load.zoomStage));
+    screen_.SetPicture(std::move(picture), std::move(cover));
+    screen_.PaintNow();
 }
 
 void ShowRunner::ClearPicture() {
-    area_.SetPicture(nullptr);
+    screen_.SetPicture(nullptr);
     ahead_->Shown({});
     shownNote_.clear();
-    emit drawn(drawing_, {});
+    (void)CoverDrawn({});
 }
 
 void ShowRunner::ShowSettings() {

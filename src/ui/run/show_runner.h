@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 
 #include "picture/picture_worker.h"
 #include "picture/stage_recipe.h"
+#include "run/on_screen.h"
 #include "show/display.h"
 #include "show/show.h"
+#include "show/step_plan.h"
 #include "windows/picture_view.h"
 
 class DecodeAhead;
@@ -23,31 +26,30 @@ class DecodeAhead;
 /// steps, has each step's picture read on the worker (from the press on, for a click) and
 /// takes the step once it is in, draws the cards and pictures, blanks and unblanks the
 /// area, and keeps the worker decoding ahead. The worker's news arrives here and nowhere
-/// else. The window's thread never opens a step's file.
+/// else. The window's thread never opens a step's file. Each step is planned once, and that
+/// plan is what its load reads and what the stepper draws.
 class ShowRunner : public QObject, public ShowDisplay {
     Q_OBJECT
 public:
-    /// Steps that stay on the picture on screen (a reveal's stages): each forward and back
-    /// step is offered to them first.
-    class StageSteps {
-    public:
-        virtual ~StageSteps() = default;
-        /// True when they take the step that goes `forward` or back.
-        [[nodiscard]] virtual bool Wants(bool forward) const = 0;
-        virtual void Take(bool forward) = 0;
-        /// The stage that step `step` onto `path` comes covered by, when it is to be decoded
-        /// with the step's picture (a zoom not made ahead); else a whole one.
-        [[nodiscard]] virtual StageRecipe WithStep(std::int32_t step, const std::filesystem::path& path) const = 0;
-        /// That stage, made with the step's picture, just before the step is drawn.
-        virtual void Adopt(const std::filesystem::path& path, const StageRecipe& recipe, QImage image) = 0;
+    /// What the runner asks its owner of the covers a step's picture wears (a reveal's).
+    struct Covers {
+        /// The stage that `plan`'s picture comes covered by, when it is to be decoded with the
+        /// step's picture (a zoom not made ahead); else a whole one.
+        std::function<StageRecipe(const StepPlan& plan)> withStep;
+        /// Step `step` is being drawn: a card or nothing (`path` empty), or the picture of
+        /// `path` with the stage `made` of `recipe` decoded with it (null when none was).
+        /// Returns the cover it wears from its first paint on.
+        std::function<OnScreen::StagedCover(std::int32_t step, const std::filesystem::path& path,
+                                            const StageRecipe& recipe, QImage made)>
+            drawn;
     };
 
-    /// A runner with no show running, drawing on `area`.
-    explicit ShowRunner(PictureView& area);
+    /// A runner with no show running, drawing on `screen` as `area` paints it.
+    ShowRunner(OnScreen& screen, const PictureView& area);
     ~ShowRunner() override;
 
-    /// Offers the forward and back steps to `steps` (may be null) first.
-    void SetStageSteps(StageSteps* steps) { stageSteps_ = steps; }
+    /// Where the covers of the steps come from; none at first.
+    void SetCovers(Covers covers) { covers_ = std::move(covers); }
 
     /// The one show of the run.
     [[nodiscard]] Show& State() { return show_; }
@@ -61,15 +63,15 @@ public:
     /// nothing, or a picture without one. For the presenter only.
     [[nodiscard]] const QString& ShownNote() const { return shownNote_; }
 
-    /// A click on the picture or a forward key: shows a blanked picture again, else steps.
-    void Click();
-    /// A back key: shows a blanked picture again, else steps back.
-    void Back();
+    /// A click on the picture or a forward key that steps: an area change still settling is
+    /// followed first, then the show advances.
+    void StepForward();
     /// Advances the show by one step.
     void Forward();
     /// Takes the show back one step.
     void Backward();
-    /// The button went down on the picture: the step its click would make is read now.
+    /// The button went down on the picture, and its click would step: the step's picture is
+    /// read now.
     void PressAhead();
     /// The button came up: a read begun at the press that no step took is let go.
     void DropPressAhead();
@@ -99,9 +101,6 @@ signals:
     void ended();
     /// Where the show stands may have changed: after every step and a rescan.
     void changed();
-    /// Step `step` of the show has just been set on the area, before its first paint: a card
-    /// (`path` empty) or the picture of `path`.
-    void drawn(std::int32_t step, const std::filesystem::path& path);
     /// The worker has news (the next picture may be ready).
     void news();
     /// The end card asks for the settings window.
@@ -110,44 +109,58 @@ signals:
     void thumbnailArrived(const std::filesystem::path& path, const QImage& image);
 
 private:
-    /// The step whose picture the worker is reading.
-    struct PendingStep {
+    /// A step as planned, from its plan to its drawing.
+    struct PlannedStep {
+        StepPlan plan;
         bool forward = true;
-        std::int32_t pos = 0;
         /// The step jumped to, or -1 for a forward or back step.
         std::int32_t jump = -1;
+        /// SlidePos when it was planned: the plan holds while the show is still there.
+        std::int32_t pos = 0;
+        /// Of the plan's picture, copied: a stale step's plan may point into a changed list.
         std::filesystem::path path;
-        friend bool operator==(const PendingStep&, const PendingStep&) = default;
+        /// The same step, planned twice (at the press and at its click).
+        [[nodiscard]] bool Same(const PlannedStep& other) const {
+            return forward == other.forward && jump == other.jump && pos == other.pos && path == other.path;
+        }
     };
     /// A load started at a press, for the step the click would make at this area's size.
     struct EarlyLoad {
-        PendingStep step;
+        PlannedStep step;
         QSize area;
         qreal ratio = 1;
     };
 
     /// Shows the picture again if the area is blank; returns whether it was.
     bool Unblank();
-    /// Has the worker read the picture of the step that goes `forward` or back; the step is
-    /// taken when it comes.
-    void BeginStep(bool forward, const std::filesystem::path& path, std::int32_t jump = -1);
+    /// `plan`, going `forward` or back (or to `jump`), as the show stands now.
+    [[nodiscard]] PlannedStep Planned(const StepPlan& plan, bool forward, std::int32_t jump = -1) const;
+    /// Takes `step`: at once when it draws no picture, else once the worker has read it.
+    void Step(const PlannedStep& step);
+    /// Has the worker read the picture of `step`; the step is taken when it comes.
+    void BeginStep(const PlannedStep& step);
     /// Runs the pending step if the worker's load for it is in.
     void CompleteStepIfLoaded();
-    /// Moves the show one step forward or back, the step's picture (if any) at hand.
-    void RunStep(bool forward, std::int32_t jump = -1);
+    /// Draws `step` and moves the show on, the step's picture (if any) at hand.
+    void RunStep(const PlannedStep& step);
     /// Gives up a pending step that the show has left behind (a new show, a rescan).
     void DropStaleStep();
-    /// What a step's load makes with its picture for the reveals (see StageSteps::WithStep).
-    [[nodiscard]] StageRecipe StageWithStep(std::int32_t step, const std::filesystem::path& path) const;
+    /// What a step's load makes with its picture for the reveals (see Covers::withStep).
+    [[nodiscard]] StageRecipe StageWithStep(const StepPlan& plan) const;
+    /// The cover of what the step being drawn draws (see Covers::drawn).
+    [[nodiscard]] OnScreen::StagedCover CoverDrawn(const std::filesystem::path& path, const StageRecipe& recipe = {},
+                                                   QImage made = {});
     /// The worker's news, on this object's thread.
     Q_INVOKABLE void OnWorkerNews();
 
-    PictureView& area_;
-    StageSteps* stageSteps_ = nullptr;
+    OnScreen& screen_;
+    const PictureView& area_;
+    Covers covers_;
     // The step the stepper is drawing now.
     std::int32_t drawing_ = -1;
     Show show_;
-    std::optional<PendingStep> pendingStep_;
+    // The step whose picture the worker is reading.
+    std::optional<PlannedStep> pendingStep_;
     std::optional<EarlyLoad> earlyLoad_;
     std::optional<PictureWorker::StepLoad> stepLoad_;
     QString shownNote_;

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <utility>
 
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFont>
-#include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,29 +15,11 @@
 #include <QTimer>
 
 #include "picture/step_timing.h"
-#include "windows/fonts.h"
 
 namespace {
 
 constexpr int kDesignedWidth = 831;
 constexpr int kDesignedHeight = 612;
-
-// A corner's plate: a tenth of the area's height, readable from the back of a classroom.
-constexpr double kPlateShare = 0.1;
-constexpr int kSmallestPlate = 24;
-const QColor kPlate(0, 0, 0, 170);
-const QColor kPlateText(255, 255, 255);
-const QColor kPlateWarning(255, 64, 64);
-
-int PlateHeight(QSize area) {
-    return std::max(kSmallestPlate, qRound(area.height() * kPlateShare));
-}
-
-QFont PlateFont(int plateHeight) {
-    QFont font = SansFont(std::max(1, qRound(plateHeight * 0.72)));
-    font.setBold(true);
-    return font;
-}
 
 }  // namespace
 
@@ -49,52 +28,21 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureView::SetPicture(std::unique_ptr<ShownPicture> picture) {
-    picture_ = std::move(picture);
-    cover_ = StageRecipe();
-    offered_ = QImage();
-    stage_ = QImage();
-    stageOf_ = 0;
-    scaled_ = QImage();
-    scaledFor_ = QSize();
-    decodeHere_ = false;
-    onScreen_ = false;
+void PictureView::Paint(OnScreen& screen) {
+    for (const QMetaObject::Connection& c : {changed_, paintNow_, cornerChanged_}) disconnect(c);
+    screen_ = &screen;
+    changed_ = connect(&screen, &OnScreen::changed, this, qOverload<>(&QWidget::update));
+    paintNow_ = connect(&screen, &OnScreen::paintNow, this, qOverload<>(&QWidget::repaint));
+    cornerChanged_ =
+        connect(&screen, &OnScreen::cornerChanged, this, [this](OnScreen::Corner corner, const QString& before) {
+            // A countdown's tick costs its own rectangle, not the picture's.
+            update(QRegion(OnScreen::PlateRect(corner, before, size())).united(CornerRect(corner)));
+        });
     update();
 }
 
 QSize PictureView::sizeHint() const {
     return {kDesignedWidth, kDesignedHeight};
-}
-
-void PictureView::Refit() {
-    const qreal ratio = devicePixelRatioF();
-    if (scaledFor_ == size() && scaledRatio_ == ratio) return;
-    const QSize own = picture_->size();
-    const QSize area = PaintArea();
-    fit_ = FitPicture(own.width(), own.height(), area.width(), area.height());
-    scaled_ = QImage();
-    if (fit_.width > 0 && fit_.height > 0) {
-        // The fit stays in logical pixels; the picture is resampled to the device's pixels
-        // under it, so a HiDPI screen shows it sharp in the same place.
-        const QSize target = DecodeTarget(fit_, ratio);
-        if (onScreen_ && !decodeHere_ && picture_->NeedsDecode(target)) {
-            // The old pixels, scaled, until the larger decode comes.
-            scaled_ = picture_->ScaledFromKept(target);
-            if (!scaled_.isNull()) emit needsDecode();
-        }
-        if (scaled_.isNull()) scaled_ = picture_->Scaled(target);
-        scaled_.setDevicePixelRatio(ratio);
-        onScreen_ = true;
-    }
-    scaledFor_ = size();
-    scaledRatio_ = ratio;
-}
-
-void PictureView::AdoptDecode(PictureWorker& worker, const std::filesystem::path& path) {
-    if (!picture_) return;
-    if (!picture_->AdoptDecode(worker, path)) decodeHere_ = true;
-    scaledFor_ = QSize();
-    update();
 }
 
 bool PictureView::event(QEvent* event) {
@@ -108,119 +56,12 @@ void PictureView::resizeEvent(QResizeEvent* event) {
     emit areaChanged();
 }
 
-void PictureView::SetBlank(Blank blank) {
-    if (blank == blank_) return;
-    blank_ = blank;
-    update();
-    emit blankChanged();
-}
-
-void PictureView::SetCover(StageRecipe recipe) {
-    if (recipe == cover_) return;
-    cover_ = std::move(recipe);
-    update();
-}
-
-void PictureView::OfferStage(const StageRecipe& recipe, QImage image) {
-    offeredRecipe_ = recipe;
-    offered_ = std::move(image);
-    if (recipe == cover_) {
-        // Drawn instead of the stage made here.
-        stageOf_ = 0;
-        update();
-    }
-}
-
-const QImage& PictureView::Drawn() const {
-    if (cover_.Whole() || scaled_.isNull()) return scaled_;
-    if (stageOf_ == scaled_.cacheKey() && stageRecipe_ == cover_) return stage_;
-    if (offeredRecipe_ == cover_ && offered_.size() == scaled_.size()) {
-        stage_ = offered_;
-        stage_.setDevicePixelRatio(scaled_.devicePixelRatio());
-    } else {
-        stage_ = MakeStage(cover_, scaled_);
-        ++stagesMadeHere_;
-        if (cover_.kind == StageRecipe::Kind::Zoom) {
-            auto* self = const_cast<PictureView*>(this);
-            QMetaObject::invokeMethod(
-                self, [self] { emit self->stageWanted(); }, Qt::QueuedConnection);
-        }
-    }
-    stageRecipe_ = cover_;
-    stageOf_ = scaled_.cacheKey();
-    return stage_;
-}
-
-QRect PictureView::CornerRect(Corner corner) const {
-    const CornerLine& shown = corners_[static_cast<int>(corner)];
-    if (shown.text.isEmpty()) return {};
-    const int height = PlateHeight(size());
-    // Digits all as wide as the widest, so that a countdown's plate keeps its size.
-    QString widest = shown.text;
-    for (QChar& c : widest) {
-        if (c.isDigit()) c = QLatin1Char('8');
-    }
-    const int width = QFontMetrics(PlateFont(height)).horizontalAdvance(widest) + height / 2;
-    const int margin = height / 4;
-    const int x = corner == Corner::TopLeft ? margin : this->width() - margin - width;
-    return {x, margin, width, height};
-}
-
-void PictureView::SetCorner(Corner corner, const QString& text, bool warning) {
-    CornerLine& shown = corners_[static_cast<int>(corner)];
-    if (shown.text == text && shown.warning == warning) return;
-    const QRect before = CornerRect(corner);
-    shown = CornerLine{text, warning};
-    ++cornersVersion_;
-    // A countdown's tick costs its own rectangle, not the picture's.
-    update(QRegion(before).united(CornerRect(corner)));
-}
-
-bool PictureView::HasCorners() const {
-    return !corners_[0].text.isEmpty() || !corners_[1].text.isEmpty();
-}
-
-void PictureView::PaintCorners(QPainter& painter) const {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(PlateFont(PlateHeight(size())));
-    for (const Corner corner : {Corner::TopLeft, Corner::TopRight}) {
-        const CornerLine& shown = corners_[static_cast<int>(corner)];
-        if (shown.text.isEmpty()) continue;
-        const QRect plate = CornerRect(corner);
-        const qreal round = plate.height() / 6.0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kPlate);
-        painter.drawRoundedRect(plate, round, round);
-        painter.setPen(shown.warning ? kPlateWarning : kPlateText);
-        painter.drawText(plate, Qt::AlignCenter, shown.text);
-    }
-    painter.restore();
-}
-
-const QImage& PictureView::PaintedImage() const {
-    const QImage& drawn = Drawn();
-    if (!HasCorners() || drawn.isNull()) return drawn;
-    if (composedOf_ == drawn.cacheKey() && composedCorners_ == cornersVersion_ && composedFor_ == size()) {
-        return composed_;
-    }
-    // Made only when asked (the presenter view mirrors the room), never in the area's paint.
-    const qreal ratio = scaled_.devicePixelRatio();
-    composed_ = QImage(size() * ratio, QImage::Format_RGB32);
-    composed_.setDevicePixelRatio(ratio);
-    composed_.fill(palette().window().color());
-    QPainter painter(&composed_);
-    painter.drawImage(fit_.x, fit_.y, drawn);
-    PaintCorners(painter);
-    painter.end();
-    composedOf_ = drawn.cacheKey();
-    composedCorners_ = cornersVersion_;
-    composedFor_ = size();
-    return composed_;
+const QImage& PictureView::PaintedImage() {
+    return Shown().PaintedImage(size(), palette().window().color());
 }
 
 void PictureView::DropPictureAndReport(const QString& message) {
-    SetPicture(nullptr);
+    Shown().SetPicture(nullptr);
     QMetaObject::invokeMethod(
         this, [this, message] { emit drawFailed(message); }, Qt::QueuedConnection);
 }
@@ -230,14 +71,15 @@ void PictureView::paintEvent(QPaintEvent*) {
     // However the paint ends: whoever mirrors the area looks at it afterwards.
     const auto told = qScopeGuard([this] { emit painted(); });
     QPainter painter(this);
-    if (blank_ != Blank::None) {
-        painter.fillRect(rect(), blank_ == Blank::Black ? Qt::black : Qt::white);
+    OnScreen& screen = Shown();
+    if (screen.blank() != Blank::None) {
+        painter.fillRect(rect(), screen.blank() == Blank::Black ? Qt::black : Qt::white);
         return;
     }
     std::optional<QString> failure;
-    if (picture_ && width() > 0 && height() > 0) {
+    if (screen.HasPicture() && width() > 0 && height() > 0) {
         try {
-            Refit();
+            screen.Refit(PaintArea(), devicePixelRatioF());
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         } catch (...) {
@@ -246,18 +88,20 @@ void PictureView::paintEvent(QPaintEvent*) {
     }
     if (failure) DropPictureAndReport(*failure);
     StepMark("refit");
-    const bool draws = picture_ && width() > 0 && height() > 0 && !scaled_.isNull();
+    const QImage& whole = screen.WholeImage();
+    const FitRect& fit = screen.Fit();
+    const bool draws = screen.HasPicture() && width() > 0 && height() > 0 && !whole.isNull();
     // Only the margins are filled (the whole area when nothing is drawn): filling under the
     // picture too would write every pixel of the area twice. Rounded inwards, so that on a
     // fractional pixel ratio no sliver is left unpainted; the picture is drawn over the overlap.
     QRect covered;
     if (draws) {
-        const QSizeF size = scaled_.deviceIndependentSize();
-        covered = QRect(fit_.x, fit_.y, int(size.width()), int(size.height()));
+        const QSizeF size = whole.deviceIndependentSize();
+        covered = QRect(fit.x, fit.y, int(size.width()), int(size.height()));
     }
     for (const QRect& margin : QRegion(rect()).subtracted(covered)) painter.fillRect(margin, palette().window());
-    if (draws) painter.drawImage(fit_.x, fit_.y, Drawn());
-    if (draws && HasCorners()) PaintCorners(painter);
+    if (draws) painter.drawImage(fit.x, fit.y, screen.Drawn());
+    if (draws && screen.HasCorners()) screen.PaintCorners(painter, size());
     StepMark("drawn");
 #ifdef SORIMBEL_TIMING
     // Runs once this update, with the backing store's flush to the server, is done.
